@@ -1,0 +1,1 @@
+#include "document/tessilo_doc.h"

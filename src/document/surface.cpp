@@ -1,0 +1,1 @@
+#include "document/surface.h"

@@ -1,0 +1,109 @@
+// CTessiloDoc: the one document. It owns the four image planes (the grey one
+// through g_pGrey), reads BMP files into them, runs the processing commands
+// and decides the menu states. It reaches the window system only through its
+// CDocumentHost.
+//
+// Split by concern: doc_store.cpp (planes), doc_loader.cpp (BMP reading),
+// doc_commands.cpp (processing commands and their update handlers),
+// doc_opening.cpp (open command, drops, showing a loaded image).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "document/bmp_headers.h"
+#include "framework/cmd_ui.h"
+#include "framework/command_map.h"
+#include "framework/host.h"
+
+// Where the planes come from. Tests substitute one that fails on demand.
+class CPlaneAllocator {
+public:
+    virtual ~CPlaneAllocator() = default;
+    // `size` bytes, uninitialised; null when they cannot be had.
+    virtual std::uint8_t* Allocate(std::size_t size) = 0;
+    virtual void Free(std::uint8_t* block) = 0;
+};
+
+// The general heap.
+CPlaneAllocator& DefaultPlaneAllocator();
+
+class CTessiloDoc {
+public:
+    explicit CTessiloDoc(CDocumentHost& host,
+                         CPlaneAllocator& allocator = DefaultPlaneAllocator());
+    CTessiloDoc(const CTessiloDoc&) = delete;
+    CTessiloDoc& operator=(const CTessiloDoc&) = delete;
+    ~CTessiloDoc();
+
+    // Image store.
+    std::int32_t AllocatePlanes();  // -1 when all four exist, 0 after the message
+    void FreePlanes();
+    bool OnNewDocument();  // changes nothing of the image; true
+
+    // BMP loader: 1 when loaded, 0 when refused (its message shown, if any).
+    std::int32_t LoadBmpFile(const std::string& path);
+
+    // Opening files.
+    void OnFileOpen();
+    void ShowLoadedImage(const std::string& path);
+
+    // Processing commands.
+    void OnMono();
+    void OnMono2();
+    void OnHls();
+    void OnHls2();
+    void OnGraph();
+    void OnBinBatch();
+    void OnBinLocal();
+    void OnBinHysteresis();
+    void OnThin();
+    void OnThin2();
+    void OnShrink();
+    void OnExpand();
+    void OnDenoise();
+
+    // Update handlers: check marks of the grey and binarization items, and
+    // the enabling of "Graph(&G)".
+    void OnUpdateMono(CCmdUI& ui);
+    void OnUpdateMono2(CCmdUI& ui);
+    void OnUpdateHls(CCmdUI& ui);
+    void OnUpdateHls2(CCmdUI& ui);
+    void OnUpdateGraph(CCmdUI& ui);
+    void OnUpdateBinBatch(CCmdUI& ui);
+    void OnUpdateBinLocal(CCmdUI& ui);
+    void OnUpdateBinHysteresis(CCmdUI& ui);
+
+    void ShowGreyResult();
+    void ShowBinaryResult();
+
+    // ID_FILE_OPEN, then each processing command, in menu order.
+    static std::span<const CCommandEntry<CTessiloDoc>> CommandMap();
+
+    // The loader's working data; nothing outside the loader relies on it.
+    BitmapFileHeader m_fileHeader;
+    BitmapInfoHeader m_infoHeader;
+    std::int32_t m_offBits = 0;
+    std::int32_t m_fileRowBytes = 0;
+    std::int32_t m_fileHeight = 0;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+
+    // The planes (the grey one is g_pGrey), each g_geometry.planeSize bytes.
+    std::uint8_t* m_pOriginal = nullptr;
+    std::uint8_t* m_pBinary = nullptr;
+    std::uint8_t* m_pWork = nullptr;
+
+    std::int32_t m_greyMode = 0;  // GreyMode run last; 0 since the last load
+    std::int32_t m_binMode = 0;   // BinMode run last; 0 since the last load or grey
+
+private:
+    CDocumentHost& m_host;
+    CPlaneAllocator& m_allocator;
+};
+
+// Tries the dropped files in order until one loads, and shows it.
+void LoadDroppedFiles(CTessiloDoc& document, const std::vector<std::string>& paths);

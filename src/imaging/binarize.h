@@ -1,0 +1,27 @@
+// Binarization: each function reads the grey plane g_pGrey (level = byte at
+// offset 2) and writes every pixel of `destination` as black (0, 0, 0) or
+// white (255, 255, 255), under g_geometry. The destination is never read.
+//
+//   BinarizeBatch       white when level >= T, T the median level of the image
+//                       (the first level whose running count exceeds total / 2)
+//   BinarizeLocal       white when level >= M, M = LocalMean of the pixel
+//   BinarizeHysteresis  along each row, starting white: white when
+//                       level > M - 3 after a white pixel, level > M + 1 after
+//                       a black one
+//
+// Result -1 when written; 0, with nothing written, when g_pGrey,
+// `destination` or any of width, height, bytesPerPixel, rowStride is zero.
+#pragma once
+
+#include <cstdint>
+
+std::int32_t BinarizeBatch(std::uint8_t* destination);
+std::int32_t BinarizeLocal(std::uint8_t* destination);
+std::int32_t BinarizeHysteresis(std::uint8_t* destination);
+
+// The mean grey level (0..255) of the 11 x 11 window centred on (row, column),
+// clipped to the image: the window's sum divided by its column count, then by
+// its row count, each rounding down. (row, column) must lie inside the image.
+std::int32_t LocalMean(std::int32_t height, std::int32_t width, std::int32_t row,
+                       std::int32_t column, const std::uint8_t* grey,
+                       std::int32_t bytesPerPixel, std::int32_t rowStride);

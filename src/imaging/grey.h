@@ -1,0 +1,21 @@
+// Grey conversion: each function reads the colour plane `source` and writes a
+// grey level L (0..255) into all three bytes of every pixel of g_pGrey, under
+// g_geometry. Integer arithmetic only; every division rounds down.
+//
+//   GreyMono   L = S / 3                          S = blue + green + red
+//   GreyMono2  L = (S - Smin) * 255 / range       range = Smax - Smin, or 1
+//   GreyHls    L = W / 10                         W = 3 blue + 6 green + 1 red
+//   GreyHls2   L = (W - Wmin) * 255 / range       range = Wmax - Wmin, or 1
+//
+// (Blue weighs 3 and red 1 in W, on purpose.)
+// Result -1 when every pixel of g_pGrey is written; 0, with nothing written,
+// when `source`, g_pGrey or any of width, height, bytesPerPixel, rowStride is
+// zero. Nothing is allocated.
+#pragma once
+
+#include <cstdint>
+
+std::int32_t GreyMono(const std::uint8_t* source);
+std::int32_t GreyMono2(const std::uint8_t* source);
+std::int32_t GreyHls(const std::uint8_t* source);
+std::int32_t GreyHls2(const std::uint8_t* source);

@@ -1,0 +1,1 @@
+#include "imaging/plane_utils.h"

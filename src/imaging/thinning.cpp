@@ -1,0 +1,1 @@
+#include "imaging/thinning.h"

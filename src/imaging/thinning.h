@@ -1,0 +1,35 @@
+// Thinning: removes black boundary pixels whose 3 x 3 neighbourhood matches
+// one of eight templates. Neighbours are numbered clockwise from the upper
+// left (0 upper left, 1 above, 2 upper right, 3 right, 4 lower right,
+// 5 below, 6 lower left, 7 left); template d wants d, d+1, d+2 black and
+// d+4, d+5, d+6 white (mod 8). A sweep is four passes with start numbers
+// 2, 6, 0, 4; a pass with start k tries templates k, k+1, k+2, and judges
+// every pixel on a snapshot taken at the start of the pass.
+//
+// Thin and ThinToStable take (first, second) under g_geometry. They whiten
+// the border of the first plane, copy it into the second, then sweep with
+// the first as the snapshot buffer and the second as the result:
+//   - after Thin the first plane holds the snapshot of the fourth pass (the
+//     image after three passes) and the second the result;
+//   - after ThinToStable both hold the result.
+// Result -1 when done; 0, nothing changed, when a plane is null or width,
+// height, bytesPerPixel or rowStride is zero.
+#pragma once
+
+#include <cstdint>
+
+std::int32_t Thin(std::uint8_t* first, std::uint8_t* second);
+std::int32_t ThinToStable(std::uint8_t* first, std::uint8_t* second);
+
+// One sweep of four passes; returns how many pixels turned white in `result`.
+// Checks nothing: its callers have.
+std::int32_t ThinSweep(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
+                       std::int32_t height, std::int32_t bytesPerPixel,
+                       std::int32_t rowStride);
+
+// Tests the black pixel at (row, column) of `test`, which is not on the
+// outermost rows or columns, against templates k, k+1, k+2; returns 1 when
+// it turned the pixel white in `result`, else 0.
+std::int32_t TryRemovePixel(const std::uint8_t* test, std::uint8_t* result,
+                            std::int32_t bytesPerPixel, std::int32_t rowStride,
+                            std::int32_t row, std::int32_t column, std::int32_t k);
