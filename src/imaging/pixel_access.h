@@ -16,15 +16,3 @@ inline std::ptrdiff_t PixelOffset(std::int32_t row, std::int32_t column,
     return static_cast<std::ptrdiff_t>(row) * rowStride +
            static_cast<std::ptrdiff_t>(column) * bytesPerPixel;
 }
-
-// GeometryUsable, with negative values refused as well: the border, the last
-// row and column and the block copies would address bytes before the plane.
-inline bool GeometryInRange(std::int32_t width, std::int32_t height,
-                            std::int32_t bytesPerPixel, std::int32_t rowStride) {
-    return width > 0 && height > 0 && bytesPerPixel > 0 && rowStride > 0;
-}
-
-inline bool GeometryInRange(const ImageGeometry& geometry) {
-    return GeometryInRange(geometry.width, geometry.height, geometry.bytesPerPixel,
-                           geometry.rowStride);
-}

@@ -13,7 +13,7 @@ std::int32_t CopyPlane(const std::uint8_t* source, std::uint8_t* destination,
                        std::int32_t width, std::int32_t height,
                        std::int32_t bytesPerPixel, std::int32_t rowStride) {
     if (source == nullptr || destination == nullptr ||
-        !GeometryInRange(width, height, bytesPerPixel, rowStride)) {
+        !GeometryUsable(width, height, bytesPerPixel, rowStride)) {
         return 0;
     }
     const auto rowBytes = static_cast<std::size_t>(width) * kPixelBytes;
@@ -40,7 +40,7 @@ std::int32_t CopyPlane(const std::uint8_t* source, std::uint8_t* destination,
 
 std::int32_t WhitenBorder(std::uint8_t* plane, std::int32_t width, std::int32_t height,
                           std::int32_t bytesPerPixel, std::int32_t rowStride) {
-    if (plane == nullptr || !GeometryInRange(width, height, bytesPerPixel, rowStride)) {
+    if (plane == nullptr || !GeometryUsable(width, height, bytesPerPixel, rowStride)) {
         return 0;
     }
     for (std::int32_t row = 0; row < height; ++row) {

@@ -15,7 +15,7 @@ template <typename Rule>
 std::int32_t PaintByNeighbours(const std::uint8_t* source, std::uint8_t* destination,
                                bool copyFirst, Rule rule) {
     const ImageGeometry& g = g_geometry;
-    if (source == nullptr || destination == nullptr || !GeometryInRange(g)) return 0;
+    if (source == nullptr || destination == nullptr || !GeometryUsable(g)) return 0;
     if (copyFirst) CopyPlane(source, destination, g.width, g.height, g.bytesPerPixel, g.rowStride);
     for (std::int32_t row = 0; row < g.height; ++row) {
         for (std::int32_t column = 0; column < g.width; ++column) {

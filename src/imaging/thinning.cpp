@@ -39,7 +39,7 @@ std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result) {
 // of it, ready for the first sweep.
 bool Prepare(std::uint8_t* first, std::uint8_t* second) {
     const ImageGeometry& g = g_geometry;
-    if (first == nullptr || second == nullptr || !GeometryInRange(g)) return false;
+    if (first == nullptr || second == nullptr || !GeometryUsable(g)) return false;
     WhitenBorder(first, g.width, g.height, g.bytesPerPixel, g.rowStride);
     CopyPlane(first, second, g.width, g.height, g.bytesPerPixel, g.rowStride);
     return true;
