@@ -3,11 +3,11 @@
 // back in their start-up state.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "document/bmp_fixtures.h"
 #include "document/surface.h"
@@ -17,7 +17,7 @@
 #include "support/recording_host.h"
 
 class DocumentTest : public ::testing::Test {
-protected:
+   protected:
     DocumentTest();
 
     // Loads and shows `bytes` as `name`, as the open command does; checks it loads.
