@@ -6,7 +6,7 @@
 namespace {
 
 class CHeapPlaneAllocator final : public CPlaneAllocator {
-   public:
+public:
     // nothrow new[] gives a distinct block even for 0 bytes, so an empty
     // image still counts as allocated.
     std::uint8_t* Allocate(std::size_t size) override {

@@ -9,7 +9,7 @@
 #include <string>
 
 class CRegularFile {
-   public:
+public:
     CRegularFile() = default;
     CRegularFile(const CRegularFile&) = delete;
     CRegularFile& operator=(const CRegularFile&) = delete;
@@ -29,7 +29,7 @@ class CRegularFile {
     // As ReadAt, and the bytes that did not arrive are set to 0.
     void ReadZeroFilled(std::uint64_t offset, std::uint8_t* destination, std::size_t count) const;
 
-   private:
+private:
     int m_fd = -1;
     std::uint64_t m_length = 0;
 };
@@ -37,7 +37,7 @@ class CRegularFile {
 // Serves many small reads at increasing offsets from few large ones. Bytes
 // past the end of the file read as 0.
 class CBufferedReader {
-   public:
+public:
     CBufferedReader(const CRegularFile& file, std::size_t capacity);
     CBufferedReader(const CBufferedReader&) = delete;
     CBufferedReader& operator=(const CBufferedReader&) = delete;
@@ -45,7 +45,7 @@ class CBufferedReader {
 
     void Copy(std::uint64_t offset, std::uint8_t* destination, std::size_t count);
 
-   private:
+private:
     const CRegularFile& m_file;
     std::uint8_t* m_buffer;  // null when it could not be had: every read goes direct
     std::size_t m_capacity;

@@ -21,7 +21,7 @@
 
 // Where the planes come from. Tests substitute one that fails on demand.
 class CPlaneAllocator {
-   public:
+public:
     virtual ~CPlaneAllocator() = default;
     // `size` bytes, uninitialised; null when they cannot be had.
     virtual std::uint8_t* Allocate(std::size_t size) = 0;
@@ -32,7 +32,7 @@ class CPlaneAllocator {
 CPlaneAllocator& DefaultPlaneAllocator();
 
 class CTessiloDoc {
-   public:
+public:
     explicit CTessiloDoc(CDocumentHost& host, CPlaneAllocator& allocator = DefaultPlaneAllocator());
     CTessiloDoc(const CTessiloDoc&) = delete;
     CTessiloDoc& operator=(const CTessiloDoc&) = delete;
@@ -99,7 +99,7 @@ class CTessiloDoc {
     std::int32_t m_greyMode = 0;  // GreyMode run last; 0 since the last load
     std::int32_t m_binMode = 0;   // BinMode run last; 0 since the last load or grey
 
-   private:
+private:
     // The steps every command of a kind shares; `run` is the image operation.
     void RunGreyCommand(std::int32_t mode, std::int32_t (*run)(const std::uint8_t*));
     void RunBinaryCommand(std::int32_t mode, std::int32_t (*run)(std::uint8_t*));

@@ -39,7 +39,7 @@ Bytes WithInfoHeaderSize(Bytes file, std::uint32_t infoSize);
 Bytes WithFiller(Bytes file, std::int32_t width, std::int32_t height, std::uint8_t value);
 
 class TempDir {
-   public:
+public:
     TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -49,7 +49,7 @@ class TempDir {
     std::string Write(const std::string& name, const Bytes& bytes) const;
     std::string Path(const std::string& name) const;
 
-   private:
+private:
     std::filesystem::path m_path;
 };
 

@@ -17,7 +17,7 @@
 #include "support/recording_host.h"
 
 class DocumentTest : public ::testing::Test {
-   protected:
+protected:
     DocumentTest();
 
     // Loads and shows `bytes` as `name`, as the open command does; checks it loads.

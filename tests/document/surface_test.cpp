@@ -9,7 +9,7 @@
 namespace {
 
 class SurfaceTest : public ::testing::Test {
-   protected:
+protected:
     SurfaceTest() { ReleaseAllSurfaces(); }
     ~SurfaceTest() override { ReleaseAllSurfaces(); }
 
