@@ -2,17 +2,15 @@
 // of its push buttons, found by its text, or a key pressed in the dialog.
 #pragma once
 
-#include <functional>
-
 #include <QDialog>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
+#include <functional>
 
 using DialogAction = std::function<void(QDialog&)>;
 
-inline DialogAction ClickButton(const QString& text)
-{
+inline DialogAction ClickButton(const QString& text) {
     return [text](QDialog& dialog) {
         for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
             if (button->text() == text) QTest::mouseClick(button, Qt::LeftButton);
@@ -20,7 +18,6 @@ inline DialogAction ClickButton(const QString& text)
     };
 }
 
-inline DialogAction PressKey(Qt::Key key)
-{
+inline DialogAction PressKey(Qt::Key key) {
     return [key](QDialog& dialog) { QTest::keyClick(&dialog, key); };
 }
