@@ -2,6 +2,8 @@
 // of its push buttons, found by its text, or a key pressed in the dialog.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDialog>
 #include <QPushButton>
 #include <QString>
@@ -20,4 +22,29 @@ inline DialogAction ClickButton(const QString& text) {
 
 inline DialogAction PressKey(Qt::Key key) {
     return [key](QDialog& dialog) { QTest::keyClick(&dialog, key); };
+}
+
+// One way out of a dialog and the result it must leave.
+struct DialogExit {
+    const char* name;
+    DialogAction close;
+    QDialog::DialogCode result;
+};
+
+// Shows `dialog`, takes `exit` and checks that the dialog is gone with the
+// expected result.
+inline ::testing::AssertionResult ClosesAs(QDialog& dialog, const DialogExit& exit) {
+    dialog.setResult(-1);
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog)) {
+        return ::testing::AssertionFailure() << "the dialog never appeared";
+    }
+    exit.close(dialog);
+    if (dialog.isVisible())
+        return ::testing::AssertionFailure() << exit.name << " left the dialog open";
+    if (dialog.result() != exit.result) {
+        return ::testing::AssertionFailure()
+               << exit.name << " gave result " << dialog.result() << ", not " << exit.result;
+    }
+    return ::testing::AssertionSuccess();
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -59,25 +58,14 @@ TEST(AboutBox, TextsStayClearOfTheButton) {
 }
 
 TEST(AboutBox, ClosesWithOkEscapeOrEnter) {
-    struct Case {
-        const char* name;
-        DialogAction close;
-        QDialog::DialogCode result;
-    };
-    const Case cases[] = {
+    const DialogExit exits[] = {
         {"OK", ClickButton(QStringLiteral("OK")), QDialog::Accepted},
         {"Escape", PressKey(Qt::Key_Escape), QDialog::Rejected},
         {"Enter", PressKey(Qt::Key_Return), QDialog::Accepted},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const DialogExit& exit : exits) {
         CAboutDlg dialog;
-        dialog.setResult(-1);
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        c.close(dialog);
-        EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(dialog.result(), c.result);
+        EXPECT_TRUE(ClosesAs(dialog, exit));
     }
 }
 
@@ -109,12 +97,3 @@ TEST(AppIcons, HoldEverySizeOfTheIconTheme) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // No display is needed, and test discovery at build time runs without
-    // the test's environment.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

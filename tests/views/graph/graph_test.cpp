@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -285,41 +284,22 @@ TEST(GraphDialog, AxisLabelsSitUnderTheFrame) {
 }
 
 TEST(GraphDialog, EveryWayOutClosesItAndLeavesTheGreyPlaneAlone) {
-    struct Case {
-        const char* name;
-        DialogAction close;
-        QDialog::DialogCode result;
-    };
-    const Case cases[] = {
+    const DialogExit exits[] = {
         {"OK", ClickButton(QStringLiteral("OK")), QDialog::Accepted},
         {"キャンセル", ClickButton(QStringLiteral("キャンセル")), QDialog::Rejected},
         {"Escape", PressKey(Qt::Key_Escape), QDialog::Rejected},
         {"Enter presses the default button", PressKey(Qt::Key_Return), QDialog::Accepted},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const DialogExit& exit : exits) {
+        SCOPED_TRACE(exit.name);
         TestPlane plane = FilledPlane(6, 4, 200);
         const std::vector<std::uint8_t> before = plane.bytes;
         GreyImageInPlace inPlace(plane);
         CTessiloGraph dialog;
-        dialog.setResult(-1);
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        c.close(dialog);
-        EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(dialog.result(), c.result);
+        EXPECT_TRUE(ClosesAs(dialog, exit));
         EXPECT_EQ(plane.bytes, before);
         EXPECT_EQ(g_pGrey, plane.data());
     }
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // No display is needed, and test discovery at build time runs without
-    // the test's environment.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
