@@ -25,7 +25,7 @@ struct Outcome {
     std::string err;
 };
 
-Outcome Run(const std::vector<std::string>& args) {
+Outcome RunTool(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
     Outcome outcome;
@@ -122,7 +122,7 @@ TEST(CliRun, OutputIsTheLastPlaneProduced) {
         ScratchDir dir;
         WriteBytes(dir.File("in.bmp"), Bmp(c.input));
         const Outcome outcome =
-            Run(Concat({dir.File("in.bmp"), "--output", dir.File("out.bmp")}, c.options));
+            RunTool(Concat({dir.File("in.bmp"), "--output", dir.File("out.bmp")}, c.options));
         EXPECT_EQ(outcome.status, kCliExitOk);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, "");
@@ -146,7 +146,7 @@ TEST(CliRun, OutputFileByteForByte) {
     ScratchDir dir;
     WriteBytes(dir.File("in.bmp"), Bmp(input));
     const Outcome outcome =
-        Run({dir.File("in.bmp"), "--grey", "mono", "--output", dir.File("out.bmp")});
+        RunTool({dir.File("in.bmp"), "--grey", "mono", "--output", dir.File("out.bmp")});
     EXPECT_EQ(outcome.status, kCliExitOk);
     EXPECT_EQ(ReadBytes(dir.File("out.bmp")), expected);
 }
@@ -168,7 +168,7 @@ TEST(CliRun, TopDownInputIsWrittenBottomUp) {
     }
     ScratchDir dir;
     WriteBytes(dir.File("in.bmp"), topDown);
-    const Outcome outcome = Run({dir.File("in.bmp"), "--output", dir.File("out.bmp")});
+    const Outcome outcome = RunTool({dir.File("in.bmp"), "--output", dir.File("out.bmp")});
     EXPECT_EQ(outcome.status, kCliExitOk);
     EXPECT_EQ(ReadBytes(dir.File("out.bmp")), Bmp(picture));
 }
@@ -201,7 +201,7 @@ TEST(CliRun, HistogramOfTheGreyPlane) {
         SCOPED_TRACE(::testing::PrintToString(options));
         ScratchDir dir;
         WriteBytes(dir.File("in.bmp"), Bmp(Colours()));
-        const Outcome outcome = Run(Concat({dir.File("in.bmp")}, options));
+        const Outcome outcome = RunTool(Concat({dir.File("in.bmp")}, options));
         EXPECT_EQ(outcome.status, kCliExitOk);
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.out, expected);
@@ -215,7 +215,7 @@ TEST(CliRun, EmptyImage) {
         const std::vector<std::uint8_t> header = EncodeBmp24(nullptr, width, height);
         ASSERT_EQ(header.size(), 54u);
         WriteBytes(dir.File("in.bmp"), header);
-        const Outcome outcome = Run({dir.File("in.bmp"), "--grey", "hls2", "--bin", "local",
+        const Outcome outcome = RunTool({dir.File("in.bmp"), "--grey", "hls2", "--bin", "local",
                                      "--op", "thin2", "--histogram", "--output",
                                      dir.File("out.bmp")});
         EXPECT_EQ(outcome.status, kCliExitOk);
@@ -254,7 +254,7 @@ TEST(CliRun, LoaderRefusalPrintsItsMessageAlone) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         WriteBytes(dir.File("in.bmp"), c.file);
-        const Outcome outcome = Run({dir.File("in.bmp"), "--grey", "mono", "--histogram",
+        const Outcome outcome = RunTool({dir.File("in.bmp"), "--grey", "mono", "--histogram",
                                      "--output", dir.File("out.bmp")});
         EXPECT_EQ(outcome.status, kCliExitFailure);
         EXPECT_EQ(outcome.err, std::string(c.message) + "\n");
@@ -278,7 +278,7 @@ TEST(CliRun, InputThatCannotBeOpened) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const Outcome outcome = Run({c.path, "--grey", "mono", "--histogram"});
+        const Outcome outcome = RunTool({c.path, "--grey", "mono", "--histogram"});
         EXPECT_EQ(outcome.status, kCliExitFailure);
         EXPECT_EQ(outcome.err, "tessilo-cli: cannot open " + c.path + ": " + c.reason + "\n");
         EXPECT_EQ(outcome.out, "");
@@ -294,7 +294,7 @@ TEST(CliRun, UsageErrorsComeBeforeTheInputIsOpened) {
     };
     for (const auto& [args, error] : cases) {
         SCOPED_TRACE(error);
-        const Outcome outcome = Run(args);
+        const Outcome outcome = RunTool(args);
         EXPECT_EQ(outcome.status, kCliExitUsage);
         EXPECT_EQ(outcome.err, "tessilo-cli: " + error + "\n" + kCliUsage + "\n");
         EXPECT_EQ(outcome.out, "");
@@ -302,12 +302,12 @@ TEST(CliRun, UsageErrorsComeBeforeTheInputIsOpened) {
 }
 
 TEST(CliRun, HelpAndVersionOnStandardOutput) {
-    const Outcome version = Run({"--version"});
+    const Outcome version = RunTool({"--version"});
     EXPECT_EQ(version.status, kCliExitOk);
     EXPECT_EQ(version.out, "tessilo-cli 1.0\n");
     EXPECT_EQ(version.err, "");
 
-    const Outcome help = Run({"--help"});
+    const Outcome help = RunTool({"--help"});
     EXPECT_EQ(help.status, kCliExitOk);
     EXPECT_EQ(help.out.rfind(std::string(kCliUsage) + "\n", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
@@ -317,7 +317,7 @@ TEST(CliRun, OutputThatCannotBeWritten) {
     ScratchDir dir;
     WriteBytes(dir.File("in.bmp"), Bmp(Colours()));
     const std::string out = dir.File("no-such-folder/out.bmp");
-    const Outcome outcome = Run({dir.File("in.bmp"), "--grey", "mono", "--histogram", "--output", out});
+    const Outcome outcome = RunTool({dir.File("in.bmp"), "--grey", "mono", "--histogram", "--output", out});
     EXPECT_EQ(outcome.status, kCliExitFailure);
     EXPECT_EQ(outcome.err, "tessilo-cli: cannot write " + out + ": No such file or directory\n");
     EXPECT_EQ(outcome.out, "");
