@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/plane_text.h"
+#include "two_plane_refusals.h"
 
 namespace {
 
@@ -104,37 +105,10 @@ TEST(RemoveNoise, CopiesTheSourcePixelWhereABlackNeighbourExists) {
     EXPECT_TRUE(PlanesEqual(expected, destination.data()));
 }
 
-struct Refusal {
-    std::string_view name;
-    bool nullSource;
-    bool nullDestination;
-    ImageGeometry geometry;
-};
-
 TEST(NeighbourhoodOperations, RefuseWithoutChangingEitherPlane) {
-    const Refusal refusals[] = {
-        {"null source", true, false, {3, 3, 3, 9, 27}},
-        {"null destination", false, true, {3, 3, 3, 9, 27}},
-        {"width 0", false, false, {0, 3, 3, 9, 27}},
-        {"height 0", false, false, {3, 0, 3, 9, 27}},
-        {"bytesPerPixel 0", false, false, {3, 3, 0, 9, 27}},
-        {"rowStride 0", false, false, {3, 3, 3, 0, 27}},
-        {"negative width", false, false, {-3, 3, 3, 9, 27}},
-        {"negative rowStride", false, false, {3, 3, 3, -9, 27}},
-    };
-    const TestPlane input = PlaneFromText({"#..", ".#.", "..#"});
     for (const auto& [operationName, operation] : kOperations) {
-        for (const Refusal& refusal : refusals) {
-            SCOPED_TRACE(testing::Message() << operationName << ": " << refusal.name);
-            g_geometry = refusal.geometry;
-            const TestPlane source = input;
-            TestPlane destination = FilledPlane(3, 3, kScratch);
-            EXPECT_EQ(operation(refusal.nullSource ? nullptr : source.data(),
-                                refusal.nullDestination ? nullptr : destination.data()),
-                      0);
-            EXPECT_TRUE(PlanesEqual(FilledPlane(3, 3, kScratch), destination.data()));
-            EXPECT_TRUE(PlanesEqual(input, source.data()));
-        }
+        SCOPED_TRACE(operationName);
+        ExpectRefusalsChangeNothing(operation);
     }
 }
 

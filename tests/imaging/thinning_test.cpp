@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/plane_text.h"
+#include "two_plane_refusals.h"
 
 namespace {
 
@@ -26,23 +28,22 @@ struct ThinCase {
     TestPlane stable;            // what ThinToStable leaves in both
 };
 
+// A case whose only removals fall in the first two passes of the first
+// sweep: both operations leave `result` in both planes.
+ThinCase Settles(std::string_view name, TestPlane input, const TestPlane& result) {
+    return {name, std::move(input), result, result, result};
+}
+
 std::vector<ThinCase> ThinCases() {
     return {
-        {"2x2 block keeps three pixels",
-         PlaneFromText({"....", ".##.", ".##.", "...."}),
-         PlaneFromText({"....", "..#.", ".##.", "...."}),
-         PlaneFromText({"....", "..#.", ".##.", "...."}),
-         PlaneFromText({"....", "..#.", ".##.", "...."})},
-        {"black 5x5 image keeps five pixels",
-         FilledPlane(5, 5, kBlack),
-         PlaneFromText({".....", "...#.", "..##.", ".##..", "....."}),
-         PlaneFromText({".....", "...#.", "..##.", ".##..", "....."}),
-         PlaneFromText({".....", "...#.", "..##.", ".##..", "....."})},
-        {"bar 3x5 after one sweep",
-         PlaneFromText({".......", ".#####.", ".#####.", ".#####.", "......."}),
-         PlaneFromText({".......", ".....#.", "..####.", ".##....", "......."}),
-         PlaneFromText({".......", ".....#.", "..####.", ".##....", "......."}),
-         PlaneFromText({".......", ".....#.", "..####.", ".##....", "......."})},
+        Settles("2x2 block keeps three pixels",
+                PlaneFromText({"....", ".##.", ".##.", "...."}),
+                PlaneFromText({"....", "..#.", ".##.", "...."})),
+        Settles("black 5x5 image keeps five pixels", FilledPlane(5, 5, kBlack),
+                PlaneFromText({".....", "...#.", "..##.", ".##..", "....."})),
+        Settles("bar 3x5 after one sweep",
+                PlaneFromText({".......", ".#####.", ".#####.", ".#####.", "......."}),
+                PlaneFromText({".......", ".....#.", "..####.", ".##....", "......."})),
         {"upper-right corner goes in the fourth pass",
          PlaneFromText({".....", ".###.", "..##.", ".#.#.", "....."}),
          PlaneFromText({".....", ".###.", "..##.", ".#.#.", "....."}),
@@ -53,100 +54,55 @@ std::vector<ThinCase> ThinCases() {
          PlaneFromText({".......", ".....#.", "..####.", "...##..", "..###..", ".##....", "......."}),
          PlaneFromText({".......", ".....#.", "..####.", "...##..", "..###..", ".##....", "......."}),
          PlaneFromText({".......", ".....#.", "..####.", "...#...", "..##...", ".##....", "......."})},
-        {"black border pixels go even in one sweep",
-         PlaneFromText({"#....#", "......", "..#...", "......", "#....#"}),
-         PlaneFromText({"......", "......", "..#...", "......", "......"}),
-         PlaneFromText({"......", "......", "..#...", "......", "......"}),
-         PlaneFromText({"......", "......", "..#...", "......", "......"})},
-        {"ring of eight stays",
-         PlaneFromText({".....", ".###.", ".#.#.", ".###.", "....."}),
-         PlaneFromText({".....", ".###.", ".#.#.", ".###.", "....."}),
-         PlaneFromText({".....", ".###.", ".#.#.", ".###.", "....."}),
-         PlaneFromText({".....", ".###.", ".#.#.", ".###.", "....."})},
-        {"plus sign stays",
-         PlaneFromText({".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."}),
-         PlaneFromText({".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."}),
-         PlaneFromText({".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."}),
-         PlaneFromText({".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."})},
-        {"width 2 comes out white",
-         FilledPlane(2, 4, kBlack), FilledPlane(2, 4, kWhite), FilledPlane(2, 4, kWhite),
-         FilledPlane(2, 4, kWhite)},
-        {"height 2 comes out white",
-         FilledPlane(5, 2, kBlack), FilledPlane(5, 2, kWhite), FilledPlane(5, 2, kWhite),
-         FilledPlane(5, 2, kWhite)},
-        {"width 1 comes out white",
-         FilledPlane(1, 3, kBlack), FilledPlane(1, 3, kWhite), FilledPlane(1, 3, kWhite),
-         FilledPlane(1, 3, kWhite)},
-        {"height 1 comes out white",
-         FilledPlane(4, 1, kBlack), FilledPlane(4, 1, kWhite), FilledPlane(4, 1, kWhite),
-         FilledPlane(4, 1, kWhite)},
-        {"one pixel comes out white",
-         FilledPlane(1, 1, kBlack), FilledPlane(1, 1, kWhite), FilledPlane(1, 1, kWhite),
-         FilledPlane(1, 1, kWhite)},
+        Settles("black border pixels go even in one sweep",
+                PlaneFromText({"#....#", "......", "..#...", "......", "#....#"}),
+                PlaneFromText({"......", "......", "..#...", "......", "......"})),
+        Settles("ring of eight stays",
+                PlaneFromText({".....", ".###.", ".#.#.", ".###.", "....."}),
+                PlaneFromText({".....", ".###.", ".#.#.", ".###.", "....."})),
+        Settles("plus sign stays",
+                PlaneFromText({".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."}),
+                PlaneFromText({".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."})),
+        Settles("width 2 comes out white", FilledPlane(2, 4, kBlack), FilledPlane(2, 4, kWhite)),
+        Settles("height 2 comes out white", FilledPlane(5, 2, kBlack), FilledPlane(5, 2, kWhite)),
+        Settles("width 1 comes out white", FilledPlane(1, 3, kBlack), FilledPlane(1, 3, kWhite)),
+        Settles("height 1 comes out white", FilledPlane(4, 1, kBlack), FilledPlane(4, 1, kWhite)),
+        Settles("one pixel comes out white", FilledPlane(1, 1, kBlack), FilledPlane(1, 1, kWhite)),
     };
 }
 
-TEST(Thin, LeavesTheThirdPassInTheFirstPlaneAndTheSweepInTheSecond) {
-    for (const ThinCase& c : ThinCases()) {
-        SCOPED_TRACE(c.name);
-        UseGeometry(c.input.width, c.input.height);
-        TestPlane first = c.input;
-        TestPlane second = Scratch(c.input);
-        EXPECT_EQ(Thin(first.data(), second.data()), -1);
-        EXPECT_TRUE(PlanesEqual(c.afterThreePasses, first.data())) << "first plane";
-        EXPECT_TRUE(PlanesEqual(c.oneSweep, second.data())) << "second plane";
-    }
-}
-
-TEST(ThinToStable, LeavesTheResultInBothPlanes) {
-    for (const ThinCase& c : ThinCases()) {
-        SCOPED_TRACE(c.name);
-        UseGeometry(c.input.width, c.input.height);
-        TestPlane first = c.input;
-        TestPlane second = Scratch(c.input);
-        EXPECT_EQ(ThinToStable(first.data(), second.data()), -1);
-        EXPECT_TRUE(PlanesEqual(c.stable, first.data())) << "first plane";
-        EXPECT_TRUE(PlanesEqual(c.stable, second.data())) << "second plane";
-    }
-}
-
-struct Refusal {
-    std::string_view name;
-    bool nullFirst;
-    bool nullSecond;
-    ImageGeometry geometry;
-};
-
-TEST(Thin, RefusesWithoutChangingEitherPlane) {
-    const Refusal refusals[] = {
-        {"null first plane", true, false, {4, 4, 3, 12, 48}},
-        {"null second plane", false, true, {4, 4, 3, 12, 48}},
-        {"width 0", false, false, {0, 4, 3, 12, 48}},
-        {"height 0", false, false, {4, 0, 3, 12, 48}},
-        {"bytesPerPixel 0", false, false, {4, 4, 0, 12, 48}},
-        {"rowStride 0", false, false, {4, 4, 3, 0, 48}},
-        {"negative width", false, false, {-4, 4, 3, 12, 48}},
-        {"negative height", false, false, {4, -4, 3, 12, 48}},
+// Thin leaves the third pass in the first plane and the sweep in the second;
+// ThinToStable leaves the result in both.
+TEST(Thinning, LeavesTheDocumentedPlanesBehind) {
+    struct Run {
+        std::string_view operation;
+        std::int32_t (*thin)(std::uint8_t*, std::uint8_t*);
+        TestPlane ThinCase::*first;
+        TestPlane ThinCase::*second;
     };
-    using Operation = std::int32_t (*)(std::uint8_t*, std::uint8_t*);
-    const std::array<std::pair<std::string_view, Operation>, 2> operations{{
-        {"Thin", &Thin},
-        {"ThinToStable", &ThinToStable},
-    }};
-    const TestPlane input = FilledPlane(4, 4, kBlack);
-    for (const auto& [operationName, operation] : operations) {
-        for (const Refusal& refusal : refusals) {
-            SCOPED_TRACE(testing::Message() << operationName << ": " << refusal.name);
-            g_geometry = refusal.geometry;
-            TestPlane first = input;
-            TestPlane second = Scratch(input);
-            EXPECT_EQ(operation(refusal.nullFirst ? nullptr : first.data(),
-                                refusal.nullSecond ? nullptr : second.data()),
-                      0);
-            EXPECT_TRUE(PlanesEqual(input, first.data())) << "first plane";
-            EXPECT_TRUE(PlanesEqual(Scratch(input), second.data())) << "second plane";
+    const Run runs[] = {
+        {"Thin", &Thin, &ThinCase::afterThreePasses, &ThinCase::oneSweep},
+        {"ThinToStable", &ThinToStable, &ThinCase::stable, &ThinCase::stable},
+    };
+    for (const ThinCase& c : ThinCases()) {
+        for (const Run& run : runs) {
+            SCOPED_TRACE(testing::Message() << run.operation << ": " << c.name);
+            UseGeometry(c.input.width, c.input.height);
+            TestPlane first = c.input;
+            TestPlane second = Scratch(c.input);
+            EXPECT_EQ(run.thin(first.data(), second.data()), -1);
+            EXPECT_TRUE(PlanesEqual(c.*run.first, first.data())) << "first plane";
+            EXPECT_TRUE(PlanesEqual(c.*run.second, second.data())) << "second plane";
         }
     }
+}
+
+TEST(Thin, RefusesWithoutChangingEitherPlane) {
+    ExpectRefusalsChangeNothing(&Thin);
+}
+
+TEST(ThinToStable, RefusesWithoutChangingEitherPlane) {
+    ExpectRefusalsChangeNothing(&ThinToStable);
 }
 
 // --- ThinSweep ---------------------------------------------------------------
