@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/bmp_fixtures.h"
+#include "support/bmp_fixtures.h"
 #include "file_contents.h"
 #include "support/plane_text.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/bmp_fixtures.h"
+#include "support/bmp_fixtures.h"
 #include "file_contents.h"
 #include "support/plane_text.h"
 
