@@ -9,7 +9,7 @@
 #include <QStringList>
 
 #include "views/main_frame.h"
-#include "views/tessilo_graph.h"
+#include "views/graph/tessilo_graph.h"
 #include "views/tessilo_view.h"
 
 namespace {
