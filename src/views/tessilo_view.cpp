@@ -21,7 +21,11 @@ namespace {
 
 // A file manager offers files as local URLs; anything else is not a file we
 // could open.
-bool OffersFiles(const QMimeData* mime) { return mime != nullptr && mime->hasUrls(); }
+bool OffersFiles(const QMimeData* mime) {
+    if (mime == nullptr) return false;
+    const QList<QUrl> urls = mime->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
 
 std::vector<std::string> LocalPaths(const QMimeData& mime) {
     std::vector<std::string> paths;
