@@ -5,11 +5,6 @@
 
 #include "imaging/pixel_access.h"
 
-using imaging_detail::GeometryAccepted;
-using imaging_detail::kLevelOffset;
-using imaging_detail::PaintPixel;
-using imaging_detail::PixelOffset;
-
 namespace {
 constexpr std::int32_t kPixelBytes = 3;
 }
@@ -18,7 +13,7 @@ std::int32_t CopyPlane(const std::uint8_t* source, std::uint8_t* destination,
                        std::int32_t width, std::int32_t height,
                        std::int32_t bytesPerPixel, std::int32_t rowStride) {
     if (source == nullptr || destination == nullptr ||
-        !GeometryAccepted(width, height, bytesPerPixel, rowStride)) {
+        !GeometryUsable(width, height, bytesPerPixel, rowStride)) {
         return 0;
     }
     const auto rowBytes = static_cast<std::size_t>(width) * kPixelBytes;
@@ -37,27 +32,24 @@ std::int32_t CopyPlane(const std::uint8_t* source, std::uint8_t* destination,
     }
     // Any other step leaves bytes between pixels, or overlaps pixels, that a
     // block copy would treat differently.
-    for (std::int32_t row = 0; row < height; ++row) {
-        for (std::int32_t column = 0; column < width; ++column) {
-            const std::ptrdiff_t offset = PixelOffset(row, column, bytesPerPixel, rowStride);
-            std::memcpy(destination + offset, source + offset, kPixelBytes);
-        }
-    }
+    ForEachPixel(width, height, bytesPerPixel, rowStride, [&](std::ptrdiff_t offset) {
+        std::memcpy(destination + offset, source + offset, kPixelBytes);
+    });
     return -1;
 }
 
 std::int32_t WhitenBorder(std::uint8_t* plane, std::int32_t width, std::int32_t height,
                           std::int32_t bytesPerPixel, std::int32_t rowStride) {
-    if (plane == nullptr || !GeometryAccepted(width, height, bytesPerPixel, rowStride)) {
+    if (plane == nullptr || !GeometryUsable(width, height, bytesPerPixel, rowStride)) {
         return 0;
     }
     for (std::int32_t row = 0; row < height; ++row) {
-        PaintPixel(plane + PixelOffset(row, 0, bytesPerPixel, rowStride), kWhite);
-        PaintPixel(plane + PixelOffset(row, width - 1, bytesPerPixel, rowStride), kWhite);
+        SetLevel(plane + PixelOffset(row, 0, bytesPerPixel, rowStride), kWhite);
+        SetLevel(plane + PixelOffset(row, width - 1, bytesPerPixel, rowStride), kWhite);
     }
     for (std::int32_t column = 0; column < width; ++column) {
-        PaintPixel(plane + PixelOffset(0, column, bytesPerPixel, rowStride), kWhite);
-        PaintPixel(plane + PixelOffset(height - 1, column, bytesPerPixel, rowStride), kWhite);
+        SetLevel(plane + PixelOffset(0, column, bytesPerPixel, rowStride), kWhite);
+        SetLevel(plane + PixelOffset(height - 1, column, bytesPerPixel, rowStride), kWhite);
     }
     return -1;
 }

@@ -3,10 +3,6 @@
 #include "imaging/pixel_access.h"
 #include "imaging/plane_utils.h"
 
-using imaging_detail::GeometryAccepted;
-using imaging_detail::PaintPixel;
-using imaging_detail::PixelOffset;
-
 namespace {
 
 enum class Paint { Black, White, Keep };
@@ -19,7 +15,7 @@ template <typename Rule>
 std::int32_t PaintByNeighbours(const std::uint8_t* source, std::uint8_t* destination,
                                bool copyFirst, Rule rule) {
     const ImageGeometry& g = g_geometry;
-    if (source == nullptr || destination == nullptr || !GeometryAccepted(g)) return 0;
+    if (source == nullptr || destination == nullptr || !GeometryUsable(g)) return 0;
     if (copyFirst) CopyPlane(source, destination, g.width, g.height, g.bytesPerPixel, g.rowStride);
     for (std::int32_t row = 0; row < g.height; ++row) {
         for (std::int32_t column = 0; column < g.width; ++column) {
@@ -27,7 +23,7 @@ std::int32_t PaintByNeighbours(const std::uint8_t* source, std::uint8_t* destina
                                                           g.bytesPerPixel, g.rowStride, row,
                                                           column));
             if (paint == Paint::Keep) continue;
-            PaintPixel(destination + PixelOffset(row, column, g.bytesPerPixel, g.rowStride),
+            SetLevel(destination + PixelOffset(row, column, g.bytesPerPixel, g.rowStride),
                        paint == Paint::Black ? kBlack : kWhite);
         }
     }

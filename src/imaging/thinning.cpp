@@ -6,11 +6,6 @@
 #include "imaging/pixel_access.h"
 #include "imaging/plane_utils.h"
 
-using imaging_detail::GeometryAccepted;
-using imaging_detail::kLevelOffset;
-using imaging_detail::PaintPixel;
-using imaging_detail::PixelOffset;
-
 namespace {
 
 struct Step {
@@ -44,7 +39,7 @@ std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result) {
 // of it, ready for the first sweep.
 bool Prepare(std::uint8_t* first, std::uint8_t* second) {
     const ImageGeometry& g = g_geometry;
-    if (first == nullptr || second == nullptr || !GeometryAccepted(g)) return false;
+    if (first == nullptr || second == nullptr || !GeometryUsable(g)) return false;
     WhitenBorder(first, g.width, g.height, g.bytesPerPixel, g.rowStride);
     CopyPlane(first, second, g.width, g.height, g.bytesPerPixel, g.rowStride);
     return true;
@@ -71,7 +66,7 @@ std::int32_t TryRemovePixel(const std::uint8_t* test, std::uint8_t* result,
         const std::uint32_t wantBlack = RunOfThree(d);
         const std::uint32_t wantWhite = RunOfThree(d + 4);
         if ((black & wantBlack) == wantBlack && (white & wantWhite) == wantWhite) {
-            PaintPixel(result + centre, kWhite);
+            SetLevel(result + centre, kWhite);
             return 1;
         }
     }

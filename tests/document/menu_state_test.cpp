@@ -141,17 +141,20 @@ TEST_F(DocumentTest, MenuStatesFollowTheProcessingChain) {
     }
 }
 
-// A block thick enough that thinning takes more than one sweep.
+// A block thick enough that thinning takes more than one sweep, on more
+// white than black so that the median threshold keeps it.
 TestPlane Block() {
     return PlaneFromText({
-        "...........",
-        ".#######...",
-        ".#######...",
-        ".#########.",
-        ".#########.",
-        ".#######...",
-        ".#######...",
-        "...........",
+        ".............",
+        ".............",
+        "..#######....",
+        "..#######....",
+        "..#########..",
+        "..#########..",
+        "..#######....",
+        "..#######....",
+        ".............",
+        ".............",
     });
 }
 
@@ -192,7 +195,7 @@ TEST_F(DocumentTest, ShapeCommandsContinueFromTheLastResult) {
         Run(c.secondId);
         EXPECT_EQ(PlaneBytes(doc.m_pWork), twice);
         EXPECT_EQ(PlaneBytes(doc.m_pBinary), twice);
-        EXPECT_EQ(SurfaceContent(RightSurface), SurfacePixels(twice.data(), 11, 8));
+        EXPECT_EQ(SurfaceContent(RightSurface), SurfacePixels(twice.data(), 13, 10));
 
         // A binarization starts again from the grey plane.
         Run(ID_BIN_BATCH);

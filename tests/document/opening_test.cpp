@@ -85,7 +85,7 @@ TEST_F(DocumentTest, DropOfNothingLoadableChangesNothing) {
         {"empty drop", {}, {}},
         {"cannot be opened", {dir.Path("missing.bmp"), folder, fifo, "/dev/null"}, {}},
         {"refused in turn", {eightBits, fifo, dir.Write("short.bmp", Bytes{'B', 'M', 0, 0})},
-         {"BMP Inf. Header biBitCount 異常", "BMP Inf. Header異常 1"}},
+         {"BMP Inf. Header biBitCount 異常", "BMP File Header異常 1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,10 +41,11 @@ TEST_F(DocumentTest, NextAllocationFreesWhatAFailedOneLeft) {
     UseGeometry(3, 1);
     allocator.failAt = 3;
     EXPECT_EQ(doc.AllocatePlanes(), 0);
-    const std::set<const std::uint8_t*> left = allocator.held;
+    EXPECT_EQ(allocator.held.size(), 2u);
+    EXPECT_EQ(allocator.frees, 0);
     EXPECT_EQ(doc.AllocatePlanes(), -1);
+    EXPECT_EQ(allocator.frees, 2);
     EXPECT_EQ(allocator.held.size(), 4u);
-    for (const std::uint8_t* block : left) EXPECT_EQ(allocator.held.count(block), 0u);
     EXPECT_EQ(allocator.sizes.back(), 9u);
     EXPECT_EQ(host.messages.size(), 1u);
 }

@@ -16,5 +16,6 @@ std::uint8_t* TestPlaneAllocator::Allocate(std::size_t size) {
 
 void TestPlaneAllocator::Free(std::uint8_t* block) {
     EXPECT_EQ(held.erase(block), 1u) << "freed a block it does not hold";
+    ++frees;
     delete[] block;
 }

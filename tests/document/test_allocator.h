@@ -20,4 +20,5 @@ public:
     std::int32_t allocations = 0;
     std::vector<std::size_t> sizes;
     std::set<const std::uint8_t*> held;
+    std::int32_t frees = 0;
 };

@@ -48,7 +48,8 @@ protected:
     {
         QFrame::paintEvent(event);
         QPainter painter(this);
-        painter.drawImage(contentsRect(), RenderHistogramSquare());
+        const QRect inside = contentsRect();
+        painter.drawImage(inside.topLeft(), StretchHistogramSquare(RenderHistogramSquare(), inside.size()));
     }
 };
 
@@ -81,6 +82,37 @@ QImage RenderHistogramSquare()
         DrawHistogramCurve(painter, curve);
     }
     return square;
+}
+
+QImage StretchHistogramSquare(const QImage& square, QSize size)
+{
+    if (size.isEmpty() || square.isNull()) {
+        return {};
+    }
+    const QImage source = square.convertToFormat(QImage::Format_RGB32);
+    QImage target(size, QImage::Format_RGB32);
+    // Target pixel t covers the source pixels from t * s / n up to, not
+    // including, (t + 1) * s / n, and always at least one.
+    const auto first = [](int t, int s, int n) { return t * s / n; };
+    const auto last = [&](int t, int s, int n) { return std::max(first(t, s, n), (t + 1) * s / n - 1); };
+    for (int row = 0; row < size.height(); ++row) {
+        const int top = first(row, source.height(), size.height());
+        const int bottom = last(row, source.height(), size.height());
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(row));
+        for (int column = 0; column < size.width(); ++column) {
+            const int left = first(column, source.width(), size.width());
+            const int right = last(column, source.width(), size.width());
+            QRgb colour = 0xffffffffu;
+            for (int y = top; y <= bottom; ++y) {
+                const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+                for (int x = left; x <= right; ++x) {
+                    colour &= in[x];
+                }
+            }
+            out[column] = colour;
+        }
+    }
+    return target;
 }
 
 CTessiloGraph::CTessiloGraph(QWidget* parent) : QDialog(parent), m_graphFrame(new HistogramFrame(this))

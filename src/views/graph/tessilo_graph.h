@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QSize>
 
 class QFrame;
 
@@ -19,6 +20,12 @@ class QFrame;
 // (x, y[x]) for every level x from 0 to 255, one pixel wide in pure blue
 // (0, 0, 255), y growing downwards from row 0.
 QImage RenderHistogramSquare();
+
+// `square` scaled to `size` as the frame shows it. Where several source
+// pixels fall on one target pixel their colours are ANDed, so a one-pixel
+// blue line on white survives any shrinking; enlarging repeats pixels. No
+// smoothing either way. An empty size gives a null image.
+QImage StretchHistogramSquare(const QImage& square, QSize size);
 
 class CTessiloGraph : public QDialog {
     Q_OBJECT

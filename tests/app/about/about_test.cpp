@@ -36,11 +36,11 @@ TEST(AboutBox, ShowsTheApplicationIconAt32Pixels)
     CAboutDlg dialog;
     const auto* icon = dialog.findChild<QLabel*>(QStringLiteral("appIcon"));
     ASSERT_NE(icon, nullptr);
-    const QImage shown = icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(shown.size(), QSize(32, 32));
     const QImage expected = QImage(QStringLiteral(":/icons/hicolor/32x32/apps/org.tessilo.Tessilo.png"))
-                                .convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(shown, expected);
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(shown == expected) << "the about box shows another picture than the 32-pixel application icon";
     EXPECT_TRUE(dialog.rect().contains(icon->geometry()));
 }
 

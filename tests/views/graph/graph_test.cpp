@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -171,6 +172,32 @@ TEST(HistogramSquare, StaysWhiteWithoutACurve)
     }
 }
 
+TEST(HistogramSquare, StretchingNeverLosesTheCurve)
+{
+    TestPlane plane = FilledPlane(3, 3, 128);
+    GreyImageInPlace inPlace(plane);
+    const QImage square = RenderHistogramSquare();
+
+    const QSize sizes[] = {{254, 241}, {100, 60}, {40, 300}, {256, 256}, {512, 512}, {300, 700}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        const QImage shown = StretchHistogramSquare(square, size);
+        ASSERT_EQ(shown.size(), size);
+        EXPECT_TRUE(OnlyWhiteAndBlue(shown));
+        for (int column = 0; column < size.width(); ++column) {
+            EXPECT_FALSE(BlueRows(shown, column).empty()) << "the curve is lost at column " << column;
+        }
+    }
+    EXPECT_EQ(StretchHistogramSquare(square, QSize(256, 256)), square);
+    const QImage doubled = StretchHistogramSquare(square, QSize(512, 512));
+    for (int y = 0; y < HISTOGRAM_SIZE; ++y) {
+        for (int x = 0; x < HISTOGRAM_SIZE; ++x) {
+            ASSERT_EQ(doubled.pixel(2 * x + 1, 2 * y + 1), square.pixel(x, y)) << "pixel (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_TRUE(StretchHistogramSquare(square, QSize(0, 10)).isNull());
+}
+
 QFrame* GraphFrameOf(CTessiloGraph& dialog)
 {
     return dialog.findChild<QFrame*>(QStringLiteral("graphFrame"));
@@ -212,8 +239,10 @@ TEST(GraphDialog, FrameShowsTheCurveOfTheGreyImageAtEveryPaint)
     for (const int level : spike) {
         EXPECT_NEAR(level, 128, 1);
     }
-    const int bottomRow = inside.top() + 254 * inside.height() / HISTOGRAM_SIZE;
-    EXPECT_EQ(first.pixel(inside.left() + inside.width() / 8, bottomRow), kBlue) << "flat line along the bottom";
+    const std::vector<int> flat = BlueRows(first, inside.left() + inside.width() / 8);
+    ASSERT_EQ(flat.size(), 1u) << "one line crosses a column far from the spike";
+    EXPECT_GE(flat.front(), inside.bottom() - inside.height() / 50) << "flat line along the bottom";
+    EXPECT_LE(flat.front(), inside.bottom());
 
     // Another grey conversion changes the plane; the next paint shows it.
     std::fill(plane.bytes.begin(), plane.bytes.end(), std::uint8_t{32});
