@@ -1,6 +1,10 @@
 #include "support/fake_qt_host.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -60,6 +64,18 @@ std::string WriteBmp(const QTemporaryDir& dir, const QString& name, const TestPl
 std::string WriteText(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
     return WriteBytes(dir, name, text);
 }
+
+bool DropOnto(CTessiloView& pane, const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane.viewport(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane.viewport(), &drop);
+    return enter.isAccepted();
+}
+
+QUrl FileUrl(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
 
 QImage GrabPane(CTessiloView& view) {
     return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "support/plane_text.h"
@@ -52,6 +53,11 @@ std::string WriteText(const QTemporaryDir& dir, const QString& name, const QByte
 // A window colour no picture of the tests uses, so that the part of a pane
 // outside its surface cannot pass for white.
 inline const QColor kTestWindowColour(201, 202, 203);
+
+// Drags `urls` over the pane's viewport and drops them there, as a file
+// manager does; whether the pane accepted the drag.
+bool DropOnto(CTessiloView& pane, const QList<QUrl>& urls);
+QUrl FileUrl(const std::string& path);
 
 // The pane's viewport, as it paints.
 QImage GrabPane(CTessiloView& view);

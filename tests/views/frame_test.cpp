@@ -1,7 +1,4 @@
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -23,20 +20,6 @@ TestPlane Gradient(std::int32_t width, std::int32_t height) {
     }
     return ColourPlane(width, height, bgr);
 }
-
-// Sends a drag over `pane` and then the drop of `urls`; whether the drag was
-// accepted.
-bool DropOnto(CTessiloView& pane, const QList<QUrl>& urls) {
-    QMimeData mime;
-    mime.setUrls(urls);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(pane.viewport(), &enter);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(pane.viewport(), &drop);
-    return enter.isAccepted();
-}
-
-QUrl FileUrl(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
 
 TEST_F(FrameTest, BothPanesShowOnlyTheWindowColourOverA100x100AreaUntilALoad) {
     for (CTessiloView* pane : {&Left(), &Right()}) {
