@@ -1,10 +1,9 @@
 #include "app/about/about_dlg.h"
 
-#include <algorithm>
-
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
+#include <algorithm>
 
 #include "app/resources/app_icons.h"
 #include "views/graph/dialog_units.h"
@@ -16,8 +15,7 @@ constexpr int kIconPixels = 32;
 
 // A text longer than its box in the desktop's font runs on to the right
 // instead of being cut; the boxes leave room before the button.
-void AddTextLine(QWidget* dialog, const QString& text, const QRect& box)
-{
+void AddTextLine(QWidget* dialog, const QString& text, const QRect& box) {
     auto* label = new QLabel(text, dialog);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const QSize wanted = label->sizeHint();
@@ -27,8 +25,7 @@ void AddTextLine(QWidget* dialog, const QString& text, const QRect& box)
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
-{
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("バージョン情報 Tessilo"));
     const DialogUnits units(font());
     setFixedSize(units.Size(235, 55));

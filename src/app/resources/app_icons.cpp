@@ -1,12 +1,10 @@
 #include "app/resources/app_icons.h"
 
+#include <QString>
 #include <array>
 
-#include <QString>
-
 // Outside any namespace: Q_INIT_RESOURCE declares the generated function.
-static void RegisterIconResources()
-{
+static void RegisterIconResources() {
     // The resources live in a static library, whose registration object the
     // linker would drop because nothing refers to it.
     static const bool registered = [] {
@@ -20,8 +18,7 @@ namespace {
 
 constexpr std::array kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
 
-QIcon IconFromTheme(const QString& context, const QString& name)
-{
+QIcon IconFromTheme(const QString& context, const QString& name) {
     RegisterIconResources();
     QIcon icon;
     for (const int size : kIconSizes) {
@@ -33,12 +30,11 @@ QIcon IconFromTheme(const QString& context, const QString& name)
 
 }  // namespace
 
-QIcon TessiloAppIcon()
-{
+QIcon TessiloAppIcon() {
     return IconFromTheme(QStringLiteral("apps"), QStringLiteral("org.tessilo.Tessilo"));
 }
 
-QIcon TessiloDocumentIcon()
-{
-    return IconFromTheme(QStringLiteral("mimetypes"), QStringLiteral("org.tessilo.Tessilo-document"));
+QIcon TessiloDocumentIcon() {
+    return IconFromTheme(QStringLiteral("mimetypes"),
+                         QStringLiteral("org.tessilo.Tessilo-document"));
 }

@@ -9,7 +9,7 @@
 #include <QSize>
 
 class DialogUnits {
-public:
+   public:
     explicit DialogUnits(const QFont& font);
 
     // Pixels for a box at (x, y) of width x height dialog units, each edge
@@ -17,7 +17,7 @@ public:
     QRect Rect(int x, int y, int width, int height) const;
     QSize Size(int width, int height) const;
 
-private:
+   private:
     int MapX(int units) const;
     int MapY(int units) const;
 

@@ -1,8 +1,5 @@
 #include "views/graph/tessilo_graph.h"
 
-#include <algorithm>
-#include <cstddef>
-
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
@@ -13,6 +10,8 @@
 #include <QPolygon>
 #include <QPushButton>
 #include <QString>
+#include <algorithm>
+#include <cstddef>
 
 #include "imaging/geometry.h"
 #include "imaging/histogram.h"
@@ -20,8 +19,7 @@
 
 namespace {
 
-void DrawHistogramCurve(QPainter& painter, const HistogramCurve& curve)
-{
+void DrawHistogramCurve(QPainter& painter, const HistogramCurve& curve) {
     QPolygon points;
     points.reserve(HISTOGRAM_SIZE);
     for (std::int32_t x = 0; x < HISTOGRAM_SIZE; ++x) {
@@ -32,9 +30,8 @@ void DrawHistogramCurve(QPainter& painter, const HistogramCurve& curve)
 }
 
 class HistogramFrame final : public QFrame {
-public:
-    explicit HistogramFrame(QWidget* parent) : QFrame(parent)
-    {
+   public:
+    explicit HistogramFrame(QWidget* parent) : QFrame(parent) {
         setObjectName(QStringLiteral("graphFrame"));
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
@@ -43,40 +40,40 @@ public:
         setPalette(black);
     }
 
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
+   protected:
+    void paintEvent(QPaintEvent* event) override {
         QFrame::paintEvent(event);
         QPainter painter(this);
         const QRect inside = contentsRect();
-        painter.drawImage(inside.topLeft(), StretchHistogramSquare(RenderHistogramSquare(), inside.size()));
+        painter.drawImage(inside.topLeft(),
+                          StretchHistogramSquare(RenderHistogramSquare(), inside.size()));
     }
 };
 
 // The axis labels are centred under points of the frame; a text wider than
 // its box in the desktop's font grows about the same centre rather than
 // being cut.
-void AddAxisLabel(QWidget* dialog, const QString& text, const QRect& box)
-{
+void AddAxisLabel(QWidget* dialog, const QString& text, const QRect& box) {
     auto* label = new QLabel(text, dialog);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     const QSize wanted = label->sizeHint();
-    QRect placed(0, box.top(), std::max(box.width(), wanted.width()), std::max(box.height(), wanted.height()));
+    QRect placed(0, box.top(), std::max(box.width(), wanted.width()),
+                 std::max(box.height(), wanted.height()));
     placed.moveCenter(QPoint(box.center().x(), placed.center().y()));
     label->setGeometry(placed);
 }
 
 }  // namespace
 
-QImage RenderHistogramSquare()
-{
+QImage RenderHistogramSquare() {
     QImage square(HISTOGRAM_SIZE, HISTOGRAM_SIZE, QImage::Format_RGB32);
     square.fill(Qt::white);
     if (g_imageLoaded == 0) {
         return square;
     }
-    const HistogramCurve curve = ComputeHistogramCurve(ComputeLuminanceHistogram(
-        g_pGrey, g_geometry.width, g_geometry.height, g_geometry.bytesPerPixel, g_geometry.rowStride));
+    const HistogramCurve curve = ComputeHistogramCurve(
+        ComputeLuminanceHistogram(g_pGrey, g_geometry.width, g_geometry.height,
+                                  g_geometry.bytesPerPixel, g_geometry.rowStride));
     if (!curve.empty) {
         QPainter painter(&square);
         DrawHistogramCurve(painter, curve);
@@ -84,8 +81,7 @@ QImage RenderHistogramSquare()
     return square;
 }
 
-QImage StretchHistogramSquare(const QImage& square, QSize size)
-{
+QImage StretchHistogramSquare(const QImage& square, QSize size) {
     if (size.isEmpty() || square.isNull()) {
         return {};
     }
@@ -94,7 +90,9 @@ QImage StretchHistogramSquare(const QImage& square, QSize size)
     // Target pixel t covers the source pixels from t * s / n up to, not
     // including, (t + 1) * s / n, and always at least one.
     const auto first = [](int t, int s, int n) { return t * s / n; };
-    const auto last = [&](int t, int s, int n) { return std::max(first(t, s, n), (t + 1) * s / n - 1); };
+    const auto last = [&](int t, int s, int n) {
+        return std::max(first(t, s, n), (t + 1) * s / n - 1);
+    };
     for (int row = 0; row < size.height(); ++row) {
         const int top = first(row, source.height(), size.height());
         const int bottom = last(row, source.height(), size.height());
@@ -115,8 +113,8 @@ QImage StretchHistogramSquare(const QImage& square, QSize size)
     return target;
 }
 
-CTessiloGraph::CTessiloGraph(QWidget* parent) : QDialog(parent), m_graphFrame(new HistogramFrame(this))
-{
+CTessiloGraph::CTessiloGraph(QWidget* parent)
+    : QDialog(parent), m_graphFrame(new HistogramFrame(this)) {
     setWindowTitle(QStringLiteral("モノクロ分布"));
     const DialogUnits units(font());
     setFixedSize(units.Size(268, 213));

@@ -30,10 +30,10 @@ QImage StretchHistogramSquare(const QImage& square, QSize size);
 class CTessiloGraph : public QDialog {
     Q_OBJECT
 
-public:
+   public:
     explicit CTessiloGraph(QWidget* parent = nullptr);
 
-private:
+   private:
     // Black-framed box whose inside shows RenderHistogramSquare() scaled to
     // its size, pixel for pixel without smoothing. Object name "graphFrame".
     QFrame* m_graphFrame;

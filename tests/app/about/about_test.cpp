@@ -1,10 +1,10 @@
-#include <QApplication>
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "app/about/about_dlg.h"
 #include "app/resources/app_icons.h"
@@ -12,8 +12,7 @@
 
 namespace {
 
-TEST(AboutBox, ShowsTheNameTheVersionAndACopyrightLine)
-{
+TEST(AboutBox, ShowsTheNameTheVersionAndACopyrightLine) {
     CAboutDlg dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("バージョン情報 Tessilo"));
 
@@ -23,7 +22,8 @@ TEST(AboutBox, ShowsTheNameTheVersionAndACopyrightLine)
     }
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], QStringLiteral("Tessilo Version 1.0"));
-    EXPECT_TRUE(texts[1].contains(QStringLiteral("The Tessilo developers"))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("The Tessilo developers")))
+        << texts[1].toStdString();
 
     const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
     ASSERT_EQ(buttons.size(), 1);
@@ -31,21 +31,22 @@ TEST(AboutBox, ShowsTheNameTheVersionAndACopyrightLine)
     EXPECT_TRUE(buttons[0]->isDefault());
 }
 
-TEST(AboutBox, ShowsTheApplicationIconAt32Pixels)
-{
+TEST(AboutBox, ShowsTheApplicationIconAt32Pixels) {
     CAboutDlg dialog;
     const auto* icon = dialog.findChild<QLabel*>(QStringLiteral("appIcon"));
     ASSERT_NE(icon, nullptr);
-    const QImage shown = icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage shown =
+        icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(shown.size(), QSize(32, 32));
-    const QImage expected = QImage(QStringLiteral(":/icons/hicolor/32x32/apps/org.tessilo.Tessilo.png"))
-                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    EXPECT_TRUE(shown == expected) << "the about box shows another picture than the 32-pixel application icon";
+    const QImage expected =
+        QImage(QStringLiteral(":/icons/hicolor/32x32/apps/org.tessilo.Tessilo.png"))
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(shown == expected)
+        << "the about box shows another picture than the 32-pixel application icon";
     EXPECT_TRUE(dialog.rect().contains(icon->geometry()));
 }
 
-TEST(AboutBox, TextsStayClearOfTheButton)
-{
+TEST(AboutBox, TextsStayClearOfTheButton) {
     CAboutDlg dialog;
     const QRect button = dialog.findChild<QPushButton*>()->geometry();
     for (const QLabel* label : dialog.findChildren<QLabel*>()) {
@@ -56,32 +57,19 @@ TEST(AboutBox, TextsStayClearOfTheButton)
     }
 }
 
-TEST(AboutBox, ClosesWithOkEscapeOrEnter)
-{
-    struct Case {
-        const char* name;
-        DialogAction close;
-        QDialog::DialogCode result;
-    };
-    const Case cases[] = {
+TEST(AboutBox, ClosesWithOkEscapeOrEnter) {
+    const DialogExit exits[] = {
         {"OK", ClickButton(QStringLiteral("OK")), QDialog::Accepted},
         {"Escape", PressKey(Qt::Key_Escape), QDialog::Rejected},
         {"Enter", PressKey(Qt::Key_Return), QDialog::Accepted},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const DialogExit& exit : exits) {
         CAboutDlg dialog;
-        dialog.setResult(-1);
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        c.close(dialog);
-        EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(dialog.result(), c.result);
+        EXPECT_TRUE(ClosesAs(dialog, exit));
     }
 }
 
-TEST(AppIcons, HoldEverySizeOfTheIconTheme)
-{
+TEST(AppIcons, HoldEverySizeOfTheIconTheme) {
     struct Case {
         const char* name;
         QIcon icon;
@@ -90,7 +78,8 @@ TEST(AppIcons, HoldEverySizeOfTheIconTheme)
         {"application", TessiloAppIcon()},
         {"document", TessiloDocumentIcon()},
     };
-    const QList<QSize> sizes{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    const QList<QSize> sizes{{16, 16}, {22, 22}, {24, 24},   {32, 32},
+                             {48, 48}, {64, 64}, {128, 128}, {256, 256}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.icon.availableSizes(), sizes);
@@ -98,7 +87,8 @@ TEST(AppIcons, HoldEverySizeOfTheIconTheme)
             const QImage image = c.icon.pixmap(size).toImage();
             EXPECT_EQ(image.size(), size);
             EXPECT_TRUE(image.hasAlphaChannel()) << "rounded corners need transparency";
-            EXPECT_EQ(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255) << "opaque in the middle";
+            EXPECT_EQ(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255)
+                << "opaque in the middle";
         }
     }
     const QImage app = TessiloAppIcon().pixmap(64, 64).toImage();
@@ -107,13 +97,3 @@ TEST(AppIcons, HoldEverySizeOfTheIconTheme)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // No display is needed, and test discovery at build time runs without
-    // the test's environment.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

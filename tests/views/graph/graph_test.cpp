@@ -1,15 +1,14 @@
-#include <algorithm>
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "imaging/geometry.h"
 #include "imaging/histogram.h"
@@ -25,16 +24,14 @@ const QRgb kWhitePixel = qRgb(255, 255, 255);
 // Puts `plane` where the dialog reads the grey image, as a load and a grey
 // conversion leave it; the previous state comes back at the end of the scope.
 class GreyImageInPlace {
-public:
+   public:
     explicit GreyImageInPlace(TestPlane& plane, std::int32_t loaded = -1)
-        : m_geometry(g_geometry), m_grey(g_pGrey), m_loaded(g_imageLoaded)
-    {
+        : m_geometry(g_geometry), m_grey(g_pGrey), m_loaded(g_imageLoaded) {
         UseGeometry(plane.width, plane.height);
         g_pGrey = plane.bytes.empty() ? nullptr : plane.data();
         g_imageLoaded = loaded;
     }
-    ~GreyImageInPlace()
-    {
+    ~GreyImageInPlace() {
         g_geometry = m_geometry;
         g_pGrey = m_grey;
         g_imageLoaded = m_loaded;
@@ -42,14 +39,13 @@ public:
     GreyImageInPlace(const GreyImageInPlace&) = delete;
     GreyImageInPlace& operator=(const GreyImageInPlace&) = delete;
 
-private:
+   private:
     ImageGeometry m_geometry;
     std::uint8_t* m_grey;
     std::int32_t m_loaded;
 };
 
-std::vector<int> BlueRows(const QImage& image, int column)
-{
+std::vector<int> BlueRows(const QImage& image, int column) {
     std::vector<int> rows;
     for (int row = 0; row < image.height(); ++row) {
         if (image.pixel(column, row) == kBlue) rows.push_back(row);
@@ -58,34 +54,32 @@ std::vector<int> BlueRows(const QImage& image, int column)
 }
 
 // Names the first pixel that is neither white nor blue.
-::testing::AssertionResult OnlyWhiteAndBlue(const QImage& image)
-{
+::testing::AssertionResult OnlyWhiteAndBlue(const QImage& image) {
     for (int row = 0; row < image.height(); ++row) {
         for (int column = 0; column < image.width(); ++column) {
             const QRgb pixel = image.pixel(column, row);
             if (pixel != kBlue && pixel != kWhitePixel) {
-                return ::testing::AssertionFailure() << "pixel (" << column << ", " << row << ") is #" << std::hex
-                                                     << (pixel & 0xffffffu);
+                return ::testing::AssertionFailure() << "pixel (" << column << ", " << row
+                                                     << ") is #" << std::hex << (pixel & 0xffffffu);
             }
         }
     }
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult AllWhite(const QImage& image)
-{
+::testing::AssertionResult AllWhite(const QImage& image) {
     for (int row = 0; row < image.height(); ++row) {
         for (int column = 0; column < image.width(); ++column) {
             if (image.pixel(column, row) != kWhitePixel) {
-                return ::testing::AssertionFailure() << "pixel (" << column << ", " << row << ") is not white";
+                return ::testing::AssertionFailure()
+                       << "pixel (" << column << ", " << row << ") is not white";
             }
         }
     }
     return ::testing::AssertionSuccess();
 }
 
-TEST(HistogramSquare, SingleGreyLevelIsAFlatLineWithOneSpike)
-{
+TEST(HistogramSquare, SingleGreyLevelIsAFlatLineWithOneSpike) {
     struct Case {
         const char* name;
         std::uint8_t level;
@@ -110,14 +104,14 @@ TEST(HistogramSquare, SingleGreyLevelIsAFlatLineWithOneSpike)
             EXPECT_GE(rows.front(), 2) << "column " << x;
             EXPECT_LE(rows.back(), 254) << "column " << x;
             if (x < c.level - 1 || x > c.level + 1) {
-                EXPECT_EQ(rows, std::vector<int>{254}) << "column " << x << " lies on the flat line";
+                EXPECT_EQ(rows, std::vector<int>{254})
+                    << "column " << x << " lies on the flat line";
             }
         }
     }
 }
 
-TEST(HistogramSquare, PhotographLikePlaneReachesTheTopAtTheMostFrequentLevel)
-{
+TEST(HistogramSquare, PhotographLikePlaneReachesTheTopAtTheMostFrequentLevel) {
     // Level 40 + row + column on a 32 x 32 plane: the counts rise and fall
     // along the diagonals, with a single peak of 32 pixels at level 71.
     constexpr std::int32_t kSide = 32;
@@ -147,12 +141,12 @@ TEST(HistogramSquare, PhotographLikePlaneReachesTheTopAtTheMostFrequentLevel)
         ComputeLuminanceHistogram(plane.data(), plane.width, plane.height, 3, plane.width * 3));
     ASSERT_FALSE(curve.empty);
     for (int x = 0; x < HISTOGRAM_SIZE; ++x) {
-        EXPECT_EQ(square.pixel(x, curve.y[static_cast<std::size_t>(x)]), kBlue) << "the curve passes level " << x;
+        EXPECT_EQ(square.pixel(x, curve.y[static_cast<std::size_t>(x)]), kBlue)
+            << "the curve passes level " << x;
     }
 }
 
-TEST(HistogramSquare, StaysWhiteWithoutACurve)
-{
+TEST(HistogramSquare, StaysWhiteWithoutACurve) {
     struct Case {
         const char* name;
         std::int32_t width;
@@ -172,8 +166,7 @@ TEST(HistogramSquare, StaysWhiteWithoutACurve)
     }
 }
 
-TEST(HistogramSquare, StretchingNeverLosesTheCurve)
-{
+TEST(HistogramSquare, StretchingNeverLosesTheCurve) {
     TestPlane plane = FilledPlane(3, 3, 128);
     GreyImageInPlace inPlace(plane);
     const QImage square = RenderHistogramSquare();
@@ -185,28 +178,28 @@ TEST(HistogramSquare, StretchingNeverLosesTheCurve)
         ASSERT_EQ(shown.size(), size);
         EXPECT_TRUE(OnlyWhiteAndBlue(shown));
         for (int column = 0; column < size.width(); ++column) {
-            EXPECT_FALSE(BlueRows(shown, column).empty()) << "the curve is lost at column " << column;
+            EXPECT_FALSE(BlueRows(shown, column).empty())
+                << "the curve is lost at column " << column;
         }
     }
     EXPECT_EQ(StretchHistogramSquare(square, QSize(256, 256)), square);
     const QImage doubled = StretchHistogramSquare(square, QSize(512, 512));
     for (int y = 0; y < HISTOGRAM_SIZE; ++y) {
         for (int x = 0; x < HISTOGRAM_SIZE; ++x) {
-            ASSERT_EQ(doubled.pixel(2 * x + 1, 2 * y + 1), square.pixel(x, y)) << "pixel (" << x << ", " << y << ")";
+            ASSERT_EQ(doubled.pixel(2 * x + 1, 2 * y + 1), square.pixel(x, y))
+                << "pixel (" << x << ", " << y << ")";
         }
     }
     EXPECT_TRUE(StretchHistogramSquare(square, QSize(0, 10)).isNull());
 }
 
-QFrame* GraphFrameOf(CTessiloGraph& dialog)
-{
+QFrame* GraphFrameOf(CTessiloGraph& dialog) {
     return dialog.findChild<QFrame*>(QStringLiteral("graphFrame"));
 }
 
 // The columns of the frame's inside that show blue within the top 2 % of its
 // height, mapped back to the grey levels they display.
-std::vector<int> LevelsNearTheTop(const QImage& shot, const QRect& inside)
-{
+std::vector<int> LevelsNearTheTop(const QImage& shot, const QRect& inside) {
     std::vector<int> levels;
     const int band = std::max(1, inside.height() / 50);
     for (int column = inside.left(); column <= inside.right(); ++column) {
@@ -220,8 +213,7 @@ std::vector<int> LevelsNearTheTop(const QImage& shot, const QRect& inside)
     return levels;
 }
 
-TEST(GraphDialog, FrameShowsTheCurveOfTheGreyImageAtEveryPaint)
-{
+TEST(GraphDialog, FrameShowsTheCurveOfTheGreyImageAtEveryPaint) {
     TestPlane plane = FilledPlane(8, 8, 128);
     GreyImageInPlace inPlace(plane);
     CTessiloGraph dialog;
@@ -253,25 +245,25 @@ TEST(GraphDialog, FrameShowsTheCurveOfTheGreyImageAtEveryPaint)
     EXPECT_FALSE(LevelsNearTheTop(second, inside).empty());
 }
 
-TEST(GraphDialog, ShowsItsTexts)
-{
+TEST(GraphDialog, ShowsItsTexts) {
     CTessiloGraph dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("モノクロ分布"));
 
     QStringList buttons;
     for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
         buttons << button->text();
-        EXPECT_EQ(button->isDefault(), button->text() == QStringLiteral("OK")) << button->text().toStdString();
+        EXPECT_EQ(button->isDefault(), button->text() == QStringLiteral("OK"))
+            << button->text().toStdString();
     }
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("キャンセル")}));
 
     QStringList labels;
     for (const QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("0"), QStringLiteral("255"), QStringLiteral("輝度")}));
+    EXPECT_EQ(labels,
+              (QStringList{QStringLiteral("0"), QStringLiteral("255"), QStringLiteral("輝度")}));
 }
 
-TEST(GraphDialog, AxisLabelsSitUnderTheFrame)
-{
+TEST(GraphDialog, AxisLabelsSitUnderTheFrame) {
     CTessiloGraph dialog;
     const QRect frame = GraphFrameOf(dialog)->geometry();
     for (const QLabel* label : dialog.findChildren<QLabel*>()) {
@@ -291,44 +283,23 @@ TEST(GraphDialog, AxisLabelsSitUnderTheFrame)
     EXPECT_NEAR(centreOf(QStringLiteral("輝度")), frame.center().x(), tolerance);
 }
 
-TEST(GraphDialog, EveryWayOutClosesItAndLeavesTheGreyPlaneAlone)
-{
-    struct Case {
-        const char* name;
-        DialogAction close;
-        QDialog::DialogCode result;
-    };
-    const Case cases[] = {
+TEST(GraphDialog, EveryWayOutClosesItAndLeavesTheGreyPlaneAlone) {
+    const DialogExit exits[] = {
         {"OK", ClickButton(QStringLiteral("OK")), QDialog::Accepted},
         {"キャンセル", ClickButton(QStringLiteral("キャンセル")), QDialog::Rejected},
         {"Escape", PressKey(Qt::Key_Escape), QDialog::Rejected},
         {"Enter presses the default button", PressKey(Qt::Key_Return), QDialog::Accepted},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const DialogExit& exit : exits) {
+        SCOPED_TRACE(exit.name);
         TestPlane plane = FilledPlane(6, 4, 200);
         const std::vector<std::uint8_t> before = plane.bytes;
         GreyImageInPlace inPlace(plane);
         CTessiloGraph dialog;
-        dialog.setResult(-1);
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        c.close(dialog);
-        EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(dialog.result(), c.result);
+        EXPECT_TRUE(ClosesAs(dialog, exit));
         EXPECT_EQ(plane.bytes, before);
         EXPECT_EQ(g_pGrey, plane.data());
     }
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // No display is needed, and test discovery at build time runs without
-    // the test's environment.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
