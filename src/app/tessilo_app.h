@@ -24,7 +24,7 @@ class CMainFrame;
 class CQtHost;
 class CTessiloDoc;
 
-class CTessiloApp : public CCmdTarget {
+class CTessiloApp final : public CCmdTarget {
 public:
     // `host` outlives the application; its modal seam also runs the about box.
     explicit CTessiloApp(CQtHost& host);
