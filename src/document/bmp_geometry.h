@@ -29,5 +29,4 @@ std::optional<std::int32_t> CheckedSize(std::int64_t a, std::int64_t b);
 std::optional<BmpGeometry> ComputeBmpGeometry(std::int32_t biWidth, std::int32_t biHeight);
 
 // Where file row `fileRow` begins: offBits + fileRow * fileRowBytes, exact.
-std::uint64_t FileRowOffset(std::uint32_t offBits, std::int32_t fileRow,
-                            std::int32_t fileRowBytes);
+std::uint64_t FileRowOffset(std::uint32_t offBits, std::int32_t fileRow, std::int32_t fileRowBytes);

@@ -77,10 +77,12 @@ void CTessiloDoc::OnBinHysteresis() { RunBinaryCommand(BIN_HYSTERESIS, BinarizeH
 void CTessiloDoc::OnThin() { RunShapeCommand(Thin); }
 void CTessiloDoc::OnThin2() { RunShapeCommand(ThinToStable); }
 void CTessiloDoc::OnShrink() {
-    RunShapeCommand([](std::uint8_t* source, std::uint8_t* result) { return Shrink(source, result); });
+    RunShapeCommand(
+        [](std::uint8_t* source, std::uint8_t* result) { return Shrink(source, result); });
 }
 void CTessiloDoc::OnExpand() {
-    RunShapeCommand([](std::uint8_t* source, std::uint8_t* result) { return Expand(source, result); });
+    RunShapeCommand(
+        [](std::uint8_t* source, std::uint8_t* result) { return Expand(source, result); });
 }
 void CTessiloDoc::OnDenoise() {
     RunShapeCommand(

@@ -1,12 +1,12 @@
 #include "document/regular_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <new>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
 
 CRegularFile::~CRegularFile() {
     if (m_fd >= 0) ::close(m_fd);
@@ -35,8 +35,8 @@ std::size_t CRegularFile::ReadAt(std::uint64_t offset, std::uint8_t* destination
         const std::uint64_t at = offset + arrived;
         // pread takes a signed offset; nothing lies beyond its range.
         if (at > static_cast<std::uint64_t>(INT64_MAX)) break;
-        const ssize_t got = ::pread(m_fd, destination + arrived, count - arrived,
-                                    static_cast<off_t>(at));
+        const ssize_t got =
+            ::pread(m_fd, destination + arrived, count - arrived, static_cast<off_t>(at));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         arrived += static_cast<std::size_t>(got);

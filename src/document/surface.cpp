@@ -48,8 +48,8 @@ void CSurface::Recreate(CSurfaceView* view) {
 }
 
 void RebuildLeftSurface(CSurfaceView* view) {
-    g_surfaceGeometry = SurfaceGeometry{g_geometry.width, g_geometry.height,
-                                        g_geometry.rowStride, g_geometry.bytesPerPixel};
+    g_surfaceGeometry = SurfaceGeometry{g_geometry.width, g_geometry.height, g_geometry.rowStride,
+                                        g_geometry.bytesPerPixel};
     LeftSurface.Recreate(view);
 }
 

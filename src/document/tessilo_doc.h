@@ -33,8 +33,7 @@ CPlaneAllocator& DefaultPlaneAllocator();
 
 class CTessiloDoc {
 public:
-    explicit CTessiloDoc(CDocumentHost& host,
-                         CPlaneAllocator& allocator = DefaultPlaneAllocator());
+    explicit CTessiloDoc(CDocumentHost& host, CPlaneAllocator& allocator = DefaultPlaneAllocator());
     CTessiloDoc(const CTessiloDoc&) = delete;
     CTessiloDoc& operator=(const CTessiloDoc&) = delete;
     ~CTessiloDoc();

@@ -22,7 +22,8 @@ Bytes TopDownBmp(const TestPlane& picture) {
     Bytes rows(file.begin() + kPixelData, file.end());
     for (std::int32_t k = 0; k < picture.height; ++k) {
         std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((picture.height - 1 - k) * rowBytes),
-                    rowBytes, file.begin() + static_cast<std::ptrdiff_t>(kPixelData + k * rowBytes));
+                    rowBytes,
+                    file.begin() + static_cast<std::ptrdiff_t>(kPixelData + k * rowBytes));
     }
     PutU32(file, kBiHeight, static_cast<std::uint32_t>(-picture.height));
     return file;
@@ -57,7 +58,8 @@ Bytes WithFiller(Bytes file, std::int32_t width, std::int32_t height, std::uint8
     const std::size_t rowBytes = FileRowBytes(width);
     const std::size_t used = static_cast<std::size_t>(width) * 3;
     for (std::int32_t k = 0; k < height; ++k) {
-        for (std::size_t i = used; i < rowBytes; ++i) file.at(kPixelData + k * rowBytes + i) = value;
+        for (std::size_t i = used; i < rowBytes; ++i)
+            file.at(kPixelData + k * rowBytes + i) = value;
     }
     return file;
 }
@@ -80,7 +82,7 @@ std::string TempDir::Write(const std::string& name, const Bytes& bytes) const {
         ADD_FAILURE() << "cannot write " << path;
         return path;
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
     return path;
 }
@@ -89,6 +91,7 @@ std::string TempDir::Path(const std::string& name) const { return (m_path / name
 
 TestPlane DistinctPicture(std::int32_t width, std::int32_t height) {
     std::vector<std::uint8_t> bgr;
-    for (std::int32_t i = 0; i < width * height * 3; ++i) bgr.push_back(static_cast<std::uint8_t>(7 + i * 11));
+    for (std::int32_t i = 0; i < width * height * 3; ++i)
+        bgr.push_back(static_cast<std::uint8_t>(7 + i * 11));
     return ColourPlane(width, height, bgr);
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "document/bmp_geometry.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -42,8 +42,7 @@ TEST(BmpGeometry, AcceptsExactlyWhatFitsThirtyTwoBits) {
 
 TEST(BmpGeometry, FileOffsetsAreExactAndUnsigned) {
     EXPECT_EQ(FileRowOffset(0xFFFFFFFFu, 1, 4), 0x100000003ull);
-    EXPECT_EQ(FileRowOffset(54, INT32_MAX, INT32_MAX - 3),
-              54ull + 2147483647ull * 2147483644ull);
+    EXPECT_EQ(FileRowOffset(54, INT32_MAX, INT32_MAX - 3), 54ull + 2147483647ull * 2147483644ull);
     EXPECT_EQ(CheckedSize(INT32_MAX, 1), INT32_MAX);
     EXPECT_EQ(CheckedSize(65536, 32768), std::nullopt);
     EXPECT_EQ(CheckedSize(-1, 0), std::nullopt);

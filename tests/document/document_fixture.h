@@ -3,11 +3,11 @@
 // back in their start-up state.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "document/bmp_fixtures.h"
 #include "document/surface.h"

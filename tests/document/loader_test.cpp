@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "document/document_fixture.h"
 #include "framework/command_ids.h"
@@ -51,7 +50,11 @@ const Refusal kRefusals[] = {
     {"empty file", [](const TempDir& d) { return d.Write("a.bmp", {}); }, "BMP File Header異常 1"},
     {"MB", [](const TempDir& d) { return d.Write("a.bmp", WithType(Picture3x2(), 'M', 'B')); },
      "BMP File Header異常 3"},
-    {"text", [](const TempDir& d) { return d.Write("a.txt", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '\n', 'x'}); },
+    {"text",
+     [](const TempDir& d) {
+         return d.Write(
+             "a.txt", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '\n', 'x'});
+     },
      "BMP File Header異常 3"},
     {"MB at 8 bits",
      [](const TempDir& d) {
@@ -60,15 +63,18 @@ const Refusal kRefusals[] = {
      "BMP File Header異常 3"},
     {"BX", [](const TempDir& d) { return d.Write("a.bmp", WithType(Picture3x2(), 'B', 'X')); },
      "BMP File Header異常 4"},
-    {"53 bytes BX", [](const TempDir& d) { return d.Write("a.bmp", Cut(WithType(Picture3x2(), 'B', 'X'), 53)); },
+    {"53 bytes BX",
+     [](const TempDir& d) { return d.Write("a.bmp", Cut(WithType(Picture3x2(), 'B', 'X'), 53)); },
      "BMP File Header異常 4"},
     {"14 bytes BM", [](const TempDir& d) { return d.Write("a.bmp", Cut(Picture3x2(), 14)); },
      "BMP Inf. Header異常 1"},
     {"53 bytes BM", [](const TempDir& d) { return d.Write("a.bmp", Cut(Picture3x2(), 53)); },
      "BMP Inf. Header異常 1"},
-    {"8 bits", [](const TempDir& d) { return d.Write("a.bmp", WithU16(Picture3x2(), kBiBitCount, 8)); },
+    {"8 bits",
+     [](const TempDir& d) { return d.Write("a.bmp", WithU16(Picture3x2(), kBiBitCount, 8)); },
      "BMP Inf. Header biBitCount 異常"},
-    {"32 bits", [](const TempDir& d) { return d.Write("a.bmp", WithU16(Picture3x2(), kBiBitCount, 32)); },
+    {"32 bits",
+     [](const TempDir& d) { return d.Write("a.bmp", WithU16(Picture3x2(), kBiBitCount, 32)); },
      "BMP Inf. Header biBitCount 異常"},
     {"8 bits and negative width",
      [](const TempDir& d) {
@@ -118,7 +124,8 @@ TEST_F(DocumentTest, RefusedFileLeavesThePreviousImageUsable) {
         const std::string previous = Open("previous.bmp", BottomUpBmp(picture));
         Run(ID_HLS);
         const ImageGeometry geometry = g_geometry;
-        const std::vector<std::uint8_t*> planes{doc.m_pOriginal, g_pGrey, doc.m_pBinary, doc.m_pWork};
+        const std::vector<std::uint8_t*> planes{doc.m_pOriginal, g_pGrey, doc.m_pBinary,
+                                                doc.m_pWork};
         const std::vector<std::uint32_t> right = SurfaceContent(RightSurface);
         const auto popups = host.popupsShown;
         const std::size_t titles = host.titles.size();
@@ -126,15 +133,16 @@ TEST_F(DocumentTest, RefusedFileLeavesThePreviousImageUsable) {
 
         EXPECT_EQ(doc.LoadBmpFile(refusal.make(dir)), 0);
 
-        const std::vector<std::string> expected =
-            *refusal.message == '\0' ? std::vector<std::string>{}
-                                     : std::vector<std::string>{refusal.message};
+        const std::vector<std::string> expected = *refusal.message == '\0'
+                                                      ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{refusal.message};
         EXPECT_EQ(host.messages, expected);
         EXPECT_EQ(g_geometry.planeSize, geometry.planeSize);
         EXPECT_EQ(g_geometry.width, geometry.width);
         EXPECT_EQ(g_geometry.height, geometry.height);
-        EXPECT_EQ((std::vector<std::uint8_t*>{doc.m_pOriginal, g_pGrey, doc.m_pBinary, doc.m_pWork}),
-                  planes);
+        EXPECT_EQ(
+            (std::vector<std::uint8_t*>{doc.m_pOriginal, g_pGrey, doc.m_pBinary, doc.m_pWork}),
+            planes);
         EXPECT_TRUE(PlanesEqual(picture, doc.m_pOriginal));
         EXPECT_EQ(g_imageLoaded, -1);
         EXPECT_EQ(doc.m_greyMode, 3);
@@ -159,10 +167,11 @@ TEST_F(DocumentTest, BottomUpAndTopDownLoadIdenticalPlanes) {
     for (const Orientation& c : {Orientation{1, 4}, Orientation{4, 12}, Orientation{5, 16}}) {
         const TestPlane picture = DistinctPicture(c.width, 3);
         for (const bool topDown : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "width " << c.width << (topDown ? " top-down" : " bottom-up"));
+            SCOPED_TRACE(testing::Message()
+                         << "width " << c.width << (topDown ? " top-down" : " bottom-up"));
             // Filler bytes are never pixels.
-            const Bytes file = WithFiller(topDown ? TopDownBmp(picture) : BottomUpBmp(picture),
-                                          c.width, 3, 0xEE);
+            const Bytes file =
+                WithFiller(topDown ? TopDownBmp(picture) : BottomUpBmp(picture), c.width, 3, 0xEE);
             ASSERT_EQ(doc.LoadBmpFile(dir.Write("p.bmp", file)), 1);
             EXPECT_TRUE(PlanesEqual(picture, doc.m_pOriginal));
             EXPECT_EQ(doc.m_fileRowBytes, c.fileRowBytes);
@@ -229,7 +238,8 @@ Bytes ExpectedFromFile(const Bytes& file, std::uint64_t offBits, std::int32_t wi
     const std::uint64_t fileRowBytes = (static_cast<std::uint64_t>(width) * 3 + 3) / 4 * 4;
     Bytes plane;
     for (std::int32_t row = 0; row < height; ++row) {
-        const std::uint64_t start = offBits + static_cast<std::uint64_t>(height - 1 - row) * fileRowBytes;
+        const std::uint64_t start =
+            offBits + static_cast<std::uint64_t>(height - 1 - row) * fileRowBytes;
         for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(width) * 3; ++i)
             plane.push_back(start + i < file.size() ? file[start + i] : 0);
     }

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <array>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "document/document_fixture.h"
 #include "framework/command_ids.h"
@@ -39,29 +39,93 @@ const MenuCase kMenuCases[] = {
     {"Mono2", true, {ID_MONO2}, {true, true, false}, ID_MONO2, 0, true, Shows::Grey},
     {"HLS", true, {ID_HLS}, {true, true, false}, ID_HLS, 0, true, Shows::Grey},
     {"HLS2", true, {ID_HLS2}, {true, true, false}, ID_HLS2, 0, true, Shows::Grey},
-    {"HLS then batch", true, {ID_HLS, ID_BIN_BATCH}, {true, true, true}, ID_HLS, ID_BIN_BATCH, true,
+    {"HLS then batch",
+     true,
+     {ID_HLS, ID_BIN_BATCH},
+     {true, true, true},
+     ID_HLS,
+     ID_BIN_BATCH,
+     true,
      Shows::Binary},
-    {"HLS then local", true, {ID_HLS, ID_BIN_LOCAL}, {true, true, true}, ID_HLS, ID_BIN_LOCAL, true,
+    {"HLS then local",
+     true,
+     {ID_HLS, ID_BIN_LOCAL},
+     {true, true, true},
+     ID_HLS,
+     ID_BIN_LOCAL,
+     true,
      Shows::Binary},
-    {"HLS then hysteresis", true, {ID_HLS, ID_BIN_HYSTERESIS}, {true, true, true}, ID_HLS,
-     ID_BIN_HYSTERESIS, true, Shows::Binary},
-    {"binarized, then Mono grays processing and clears the binarization mark", true,
-     {ID_HLS, ID_BIN_BATCH, ID_MONO}, {true, true, false}, ID_MONO, 0, true, Shows::Grey},
-    {"thin", true, {ID_HLS, ID_BIN_BATCH, ID_THIN}, {true, true, true}, ID_HLS, ID_BIN_BATCH, true,
+    {"HLS then hysteresis",
+     true,
+     {ID_HLS, ID_BIN_HYSTERESIS},
+     {true, true, true},
+     ID_HLS,
+     ID_BIN_HYSTERESIS,
+     true,
+     Shows::Binary},
+    {"binarized, then Mono grays processing and clears the binarization mark",
+     true,
+     {ID_HLS, ID_BIN_BATCH, ID_MONO},
+     {true, true, false},
+     ID_MONO,
+     0,
+     true,
+     Shows::Grey},
+    {"thin",
+     true,
+     {ID_HLS, ID_BIN_BATCH, ID_THIN},
+     {true, true, true},
+     ID_HLS,
+     ID_BIN_BATCH,
+     true,
      Shows::Work},
-    {"every shape command in a row", true,
+    {"every shape command in a row",
+     true,
      {ID_MONO, ID_BIN_LOCAL, ID_THIN, ID_THIN2, ID_SHRINK, ID_EXPAND, ID_DENOISE},
-     {true, true, true}, ID_MONO, ID_BIN_LOCAL, true, Shows::Work},
-    {"binarization after shape commands", true, {ID_HLS, ID_BIN_BATCH, ID_SHRINK, ID_BIN_LOCAL},
-     {true, true, true}, ID_HLS, ID_BIN_LOCAL, true, Shows::Binary},
-    {"the same method again", true, {ID_HLS2, ID_HLS2, ID_BIN_HYSTERESIS, ID_BIN_HYSTERESIS},
-     {true, true, true}, ID_HLS2, ID_BIN_HYSTERESIS, true, Shows::Binary},
-    {"grey after shape commands", true, {ID_MONO, ID_BIN_BATCH, ID_EXPAND, ID_HLS2},
-     {true, true, false}, ID_HLS2, 0, true, Shows::Grey},
-    {"the histogram changes nothing", true, {ID_MONO2, ID_GRAPH}, {true, true, false}, ID_MONO2, 0,
-     true, Shows::Grey},
-    {"loading another file after processing", true,
-     {ID_HLS, ID_BIN_BATCH, ID_THIN, kLoadAnother}, {true, false, false}, 0, 0, false,
+     {true, true, true},
+     ID_MONO,
+     ID_BIN_LOCAL,
+     true,
+     Shows::Work},
+    {"binarization after shape commands",
+     true,
+     {ID_HLS, ID_BIN_BATCH, ID_SHRINK, ID_BIN_LOCAL},
+     {true, true, true},
+     ID_HLS,
+     ID_BIN_LOCAL,
+     true,
+     Shows::Binary},
+    {"the same method again",
+     true,
+     {ID_HLS2, ID_HLS2, ID_BIN_HYSTERESIS, ID_BIN_HYSTERESIS},
+     {true, true, true},
+     ID_HLS2,
+     ID_BIN_HYSTERESIS,
+     true,
+     Shows::Binary},
+    {"grey after shape commands",
+     true,
+     {ID_MONO, ID_BIN_BATCH, ID_EXPAND, ID_HLS2},
+     {true, true, false},
+     ID_HLS2,
+     0,
+     true,
+     Shows::Grey},
+    {"the histogram changes nothing",
+     true,
+     {ID_MONO2, ID_GRAPH},
+     {true, true, false},
+     ID_MONO2,
+     0,
+     true,
+     Shows::Grey},
+    {"loading another file after processing",
+     true,
+     {ID_HLS, ID_BIN_BATCH, ID_THIN, kLoadAnother},
+     {true, false, false},
+     0,
+     0,
+     false,
      Shows::White},
 };
 
@@ -69,11 +133,16 @@ std::vector<std::uint32_t> Expected(Shows shows, const CTessiloDoc& doc) {
     const std::int32_t w = g_geometry.width;
     const std::int32_t h = g_geometry.height;
     switch (shows) {
-    case Shows::Nothing: return {};
-    case Shows::White: return std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), 0xffffffff);
-    case Shows::Grey: return SurfacePixels(g_pGrey, w, h);
-    case Shows::Binary: return SurfacePixels(doc.m_pBinary, w, h);
-    case Shows::Work: return SurfacePixels(doc.m_pWork, w, h);
+        case Shows::Nothing:
+            return {};
+        case Shows::White:
+            return std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), 0xffffffff);
+        case Shows::Grey:
+            return SurfacePixels(g_pGrey, w, h);
+        case Shows::Binary:
+            return SurfacePixels(doc.m_pBinary, w, h);
+        case Shows::Work:
+            return SurfacePixels(doc.m_pWork, w, h);
     }
     return {};
 }
@@ -102,8 +171,9 @@ TEST_F(DocumentTest, MenuStatesFollowTheProcessingChain) {
             ASSERT_TRUE(RouteCommand(fresh, CTessiloDoc::CommandMap(), id));
         }
 
-        EXPECT_EQ((std::array<bool, 3>{host.popupsShown[1], host.popupsShown[2], host.popupsShown[3]}),
-                  c.popups);
+        EXPECT_EQ(
+            (std::array<bool, 3>{host.popupsShown[1], host.popupsShown[2], host.popupsShown[3]}),
+            c.popups);
         EXPECT_FALSE(host.popupsShown[POPUP_RESERVE]);
         const auto update = [&fresh](std::int32_t id) {
             CCmdUI ui(id);
@@ -132,8 +202,10 @@ TEST_F(DocumentTest, MenuStatesFollowTheProcessingChain) {
             EXPECT_EQ(PlaneBytes(fresh.m_pWork), PlaneBytes(fresh.m_pBinary));
         }
         if (c.loaded) {
-            const TestPlane& shown = c.commands.empty() || c.commands.back() != kLoadAnother ? first : second;
-            EXPECT_EQ(SurfaceContent(LeftSurface), SurfacePixels(shown.data(), shown.width, shown.height));
+            const TestPlane& shown =
+                c.commands.empty() || c.commands.back() != kLoadAnother ? first : second;
+            EXPECT_EQ(SurfaceContent(LeftSurface),
+                      SurfacePixels(shown.data(), shown.width, shown.height));
         }
         EXPECT_EQ(host.waitDepth, 0);
         EXPECT_EQ(host.unmatchedWaitEnds, 0);
@@ -219,13 +291,13 @@ TEST(CommandMap, HoldsTheOpenCommandThenTheProcessingCommandsInMenuOrder) {
         ids.push_back(entry.id);
         if (entry.onUpdate != nullptr) withUpdate.push_back(entry.id);
     }
-    EXPECT_EQ(ids, (std::vector<std::int32_t>{ID_FILE_OPEN, ID_MONO, ID_MONO2, ID_HLS, ID_HLS2,
-                                              ID_GRAPH, ID_BIN_BATCH, ID_BIN_LOCAL,
-                                              ID_BIN_HYSTERESIS, ID_THIN, ID_THIN2, ID_SHRINK,
-                                              ID_EXPAND, ID_DENOISE}));
-    EXPECT_EQ(withUpdate, (std::vector<std::int32_t>{ID_MONO, ID_MONO2, ID_HLS, ID_HLS2, ID_GRAPH,
-                                                     ID_BIN_BATCH, ID_BIN_LOCAL,
-                                                     ID_BIN_HYSTERESIS}));
+    EXPECT_EQ(ids,
+              (std::vector<std::int32_t>{ID_FILE_OPEN, ID_MONO, ID_MONO2, ID_HLS, ID_HLS2, ID_GRAPH,
+                                         ID_BIN_BATCH, ID_BIN_LOCAL, ID_BIN_HYSTERESIS, ID_THIN,
+                                         ID_THIN2, ID_SHRINK, ID_EXPAND, ID_DENOISE}));
+    EXPECT_EQ(withUpdate,
+              (std::vector<std::int32_t>{ID_MONO, ID_MONO2, ID_HLS, ID_HLS2, ID_GRAPH, ID_BIN_BATCH,
+                                         ID_BIN_LOCAL, ID_BIN_HYSTERESIS}));
 }
 
 }  // namespace

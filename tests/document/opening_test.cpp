@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "document/document_fixture.h"
 #include "framework/command_ids.h"
@@ -29,7 +28,8 @@ TEST_F(DocumentTest, OpenCommandAsksForABitmapAndShowsIt) {
     EXPECT_EQ(host.popupsShown, (std::array<bool, 6>{true, true, false, false, true, false}));
     EXPECT_EQ(SurfaceContent(LeftSurface), SurfacePixels(picture.data(), 5, 3));
     EXPECT_EQ(SurfaceContent(RightSurface), std::vector<std::uint32_t>(15, 0xffffffff));
-    EXPECT_EQ(view.scrollSizes, (std::vector<std::pair<std::int32_t, std::int32_t>>{{5, 3}, {5, 3}}));
+    EXPECT_EQ(view.scrollSizes,
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{5, 3}, {5, 3}}));
     EXPECT_EQ(host.updateAllViewsCount, 1);
     EXPECT_EQ(host.waitDepth, 0);
     EXPECT_EQ(host.deepestWait, 1);
@@ -52,7 +52,8 @@ TEST_F(DocumentTest, CancelledOrRefusedOpenChangesNothing) {
 
 TEST_F(DocumentTest, DropLoadsTheFirstFileThatLoadsAndStops) {
     const TestPlane second = DistinctPicture(2, 4);
-    const std::string text = dir.Write("notes.txt", Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'});
+    const std::string text = dir.Write("notes.txt", Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h',
+                                                          'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'});
     const std::string bitmap = dir.Write("second.bmp", BottomUpBmp(second));
     const std::string third = dir.Write("third.bmp", BottomUpBmp(DistinctPicture(7, 1)));
 
@@ -84,7 +85,8 @@ TEST_F(DocumentTest, DropOfNothingLoadableChangesNothing) {
     } cases[] = {
         {"empty drop", {}, {}},
         {"cannot be opened", {dir.Path("missing.bmp"), folder, fifo, "/dev/null"}, {}},
-        {"refused in turn", {eightBits, fifo, dir.Write("short.bmp", Bytes{'B', 'M', 0, 0})},
+        {"refused in turn",
+         {eightBits, fifo, dir.Write("short.bmp", Bytes{'B', 'M', 0, 0})},
          {"BMP Inf. Header biBitCount 異常", "BMP File Header異常 1"}},
     };
     for (const auto& c : cases) {

@@ -94,7 +94,8 @@ TEST_F(DocumentTest, NewDocumentLeavesTheImageAlone) {
     Run(ID_MONO);
     const std::vector<std::uint8_t*> planes{doc.m_pOriginal, g_pGrey, doc.m_pBinary, doc.m_pWork};
     EXPECT_TRUE(doc.OnNewDocument());
-    EXPECT_EQ((std::vector<std::uint8_t*>{doc.m_pOriginal, g_pGrey, doc.m_pBinary, doc.m_pWork}), planes);
+    EXPECT_EQ((std::vector<std::uint8_t*>{doc.m_pOriginal, g_pGrey, doc.m_pBinary, doc.m_pWork}),
+              planes);
     EXPECT_EQ(g_geometry.planeSize, 18);
     EXPECT_EQ(g_imageLoaded, -1);
     EXPECT_EQ(doc.m_greyMode, 1);

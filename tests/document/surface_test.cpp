@@ -1,6 +1,7 @@
+#include "document/surface.h"
+
 #include <gtest/gtest.h>
 
-#include "document/surface.h"
 #include "imaging/geometry.h"
 #include "support/plane_text.h"
 #include "support/recording_host.h"

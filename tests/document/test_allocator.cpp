@@ -1,8 +1,8 @@
 #include "document/test_allocator.h"
 
-#include <cstring>
-
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 std::uint8_t* TestPlaneAllocator::Allocate(std::size_t size) {
     ++allocations;

@@ -34,7 +34,8 @@ void RecordingHost::SetTitle(const std::string& title) { titles.push_back(title)
 
 void RecordingHost::UpdateAllViews() { ++updateAllViewsCount; }
 
-std::optional<std::string> RecordingHost::RunOpenFileDialog(const OpenFileDialogSettings& settings) {
+std::optional<std::string> RecordingHost::RunOpenFileDialog(
+    const OpenFileDialogSettings& settings) {
     openDialogRuns.push_back(settings);
     if (openDialogAnswers.empty()) return std::nullopt;
     std::optional<std::string> answer = openDialogAnswers.front();
