@@ -40,8 +40,7 @@ void ForEachLocalMean(Decide decide) {
         return static_cast<std::ptrdiff_t>(row) * geometry.rowStride +
                static_cast<std::ptrdiff_t>(column) * geometry.bytesPerPixel;
     };
-    // A negative width is no image to walk, not a size to allocate.
-    std::vector<std::int32_t> columnSums(static_cast<std::size_t>(std::max(width, 0)), 0);
+    std::vector<std::int32_t> columnSums(static_cast<std::size_t>(width), 0);
     auto addRow = [&](std::int32_t row, std::int32_t sign) {
         for (std::int32_t column = 0; column < width; ++column) {
             columnSums[column] += sign * GreyLevel(offsetOf(row, column));

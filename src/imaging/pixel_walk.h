@@ -9,10 +9,17 @@
 
 #include "imaging/geometry.h"
 
-// The operations refuse, changing nothing, when any of these is zero.
+// The operations refuse, changing nothing, when any of these is zero. A
+// negative value is refused too: the borders, the last row and column and the
+// block copies would address bytes before the plane.
+inline bool GeometryUsable(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
+                           std::int32_t rowStride) {
+    return width > 0 && height > 0 && bytesPerPixel > 0 && rowStride > 0;
+}
+
 inline bool GeometryUsable(const ImageGeometry& geometry) {
-    return geometry.width != 0 && geometry.height != 0 && geometry.bytesPerPixel != 0 &&
-           geometry.rowStride != 0;
+    return GeometryUsable(geometry.width, geometry.height, geometry.bytesPerPixel,
+                          geometry.rowStride);
 }
 
 // Rows from the top, pixels from the left; visit(offset) once per pixel.
