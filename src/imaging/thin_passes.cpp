@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imaging/geometry.h"
+#include "imaging/level_rows.h"
 #include "imaging/pixel_walk.h"
 #include "imaging/vector_clones.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 constexpr std::array<std::int32_t, 4> kPassStarts{2, 6, 0, 4};
 constexpr std::size_t kPasses = kPassStarts.size();
-
-// Columns a pass reads at a time when its snapshot is a plane of its own; the
-// row buffers then live on the stack.
-constexpr std::int32_t kStripWidth = 4096;
 
 // Template d wants neighbours d, d + 1, d + 2 black and d + 4, d + 5, d + 6
 // white (mod 8), neighbours numbered clockwise from the upper left.
@@ -169,12 +166,6 @@ class PendingPixels {
     std::array<std::size_t, kPasses> m_counts{};
     std::array<bool, kPasses> m_overflow{};
 };
-
-// The levels (byte 2) of `pixels` back-to-back pixels, one byte each.
-TESSILO_VECTOR_CLONES void ReadLevels(const std::uint8_t* __restrict plane,
-                                      std::uint8_t* __restrict levels, std::size_t pixels) {
-    for (std::size_t i = 0; i < pixels; ++i) levels[i] = plane[3 * i + 2];
-}
 
 // remove[i] = 1 when the pixel at index i of the middle row is black and one
 // of the templates k, k + 1, k + 2 fits it, for i in 1..count; the three rows

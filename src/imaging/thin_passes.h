@@ -15,8 +15,7 @@
 #include <cstdint>
 
 // Both take the planes after the border whitening and the copy into `second`.
-void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
-                std::int32_t height);
+void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width, std::int32_t height);
 void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                         std::int32_t height);
 

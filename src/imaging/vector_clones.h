@@ -30,8 +30,8 @@ template <class Run>
 void ForEachPixelRun(const ImageGeometry& geometry, Run run) {
     const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(geometry.width) * 3;
     if (geometry.rowStride == rowBytes) {
-        run(std::ptrdiff_t{0}, static_cast<std::size_t>(geometry.width) *
-                                   static_cast<std::size_t>(geometry.height));
+        run(std::ptrdiff_t{0},
+            static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height));
         return;
     }
     for (std::int32_t row = 0; row < geometry.height; ++row) {
