@@ -45,18 +45,37 @@ struct Stretch {
 };
 
 // The loops over `pixels` back-to-back pixels, one instance per method so
-// that each is vectorized with its own constants.
-template <class Value>
-[[gnu::always_inline]] inline void FixedRun(const std::uint8_t* __restrict source,
-                                            std::uint8_t* __restrict grey, std::size_t pixels) {
-    for (std::size_t i = 0; i < pixels; ++i) {
-        // 16 bits hold every value (at most 2550) and make the division cheap.
-        const auto value = static_cast<std::uint16_t>(Value::Of(source + 3 * i));
-        const auto level = static_cast<std::uint8_t>(value / Value::kDivisor);
-        grey[3 * i] = level;
-        grey[3 * i + 1] = level;
-        grey[3 * i + 2] = level;
+// that each is vectorized with its own constants. Levels are worked out a
+// chunk at a time into a small buffer and then spread over the three bytes:
+// two simple loops vectorize far better than one that does both.
+constexpr std::size_t kChunk = 512;
+
+template <class LevelOf>
+[[gnu::always_inline]] inline void LevelRun(const std::uint8_t* __restrict source,
+                                            std::uint8_t* __restrict grey, std::size_t pixels,
+                                            LevelOf levelOf) {
+    alignas(64) std::uint8_t levels[kChunk];
+    for (std::size_t start = 0; start < pixels; start += kChunk) {
+        const std::size_t count = std::min(kChunk, pixels - start);
+        const std::uint8_t* from = source + 3 * start;
+        for (std::size_t i = 0; i < count; ++i) levels[i] = levelOf(from + 3 * i);
+        std::uint8_t* to = grey + 3 * start;
+        for (std::size_t i = 0; i < count; ++i) {
+            to[3 * i] = levels[i];
+            to[3 * i + 1] = levels[i];
+            to[3 * i + 2] = levels[i];
+        }
     }
+}
+
+template <class Value>
+[[gnu::always_inline]] inline void FixedRun(const std::uint8_t* source, std::uint8_t* grey,
+                                            std::size_t pixels) {
+    LevelRun(source, grey, pixels, [](const std::uint8_t* pixel) {
+        // 16 bits hold every value (at most 2550) and make the division cheap.
+        return static_cast<std::uint8_t>(static_cast<std::uint16_t>(Value::Of(pixel)) /
+                                         Value::kDivisor);
+    });
 }
 
 template <class Value>
@@ -75,16 +94,11 @@ template <class Value>
 }
 
 template <class Value>
-[[gnu::always_inline]] inline void StretchRun(const std::uint8_t* __restrict source,
-                                              std::uint8_t* __restrict grey, std::size_t pixels,
-                                              Stretch stretch) {
-    for (std::size_t i = 0; i < pixels; ++i) {
-        const std::uint8_t level =
-            stretch.Level(static_cast<std::uint32_t>(Value::Of(source + 3 * i)));
-        grey[3 * i] = level;
-        grey[3 * i + 1] = level;
-        grey[3 * i + 2] = level;
-    }
+[[gnu::always_inline]] inline void StretchRun(const std::uint8_t* source, std::uint8_t* grey,
+                                              std::size_t pixels, Stretch stretch) {
+    LevelRun(source, grey, pixels, [stretch](const std::uint8_t* pixel) {
+        return stretch.Level(static_cast<std::uint32_t>(Value::Of(pixel)));
+    });
 }
 
 TESSILO_VECTOR_CLONES void MonoRun(const std::uint8_t* source, std::uint8_t* grey,
