@@ -3,6 +3,8 @@
 // TESSILO_VECTOR_CLONES is compiled twice, for the baseline instruction set
 // and for AVX2, and the loader picks the one the processor runs; the results
 // are the same bytes either way, since the loops use integer arithmetic only.
+// Such functions stay inside their file (anonymous namespace): a caller in
+// another file must reach one plain symbol.
 #pragma once
 
 #include <cstddef>
