@@ -1,18 +1,16 @@
-#include <new>
-
+#include "document/large_block.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
 
 namespace {
 
 class CHeapPlaneAllocator final : public CPlaneAllocator {
-public:
-    // nothrow new[] gives a distinct block even for 0 bytes, so an empty
-    // image still counts as allocated.
-    std::uint8_t* Allocate(std::size_t size) override {
-        return new (std::nothrow) std::uint8_t[size];
-    }
-    void Free(std::uint8_t* block) override { delete[] block; }
+   public:
+    // A distinct block even for 0 bytes, so an empty image still counts as
+    // allocated; huge pages where the system has them, so the first command
+    // after a load does not pay a page fault per 4 KiB.
+    std::uint8_t* Allocate(std::size_t size) override { return AllocateLargeBlock(size); }
+    void Free(std::uint8_t* block) override { FreeLargeBlock(block); }
 };
 
 }  // namespace

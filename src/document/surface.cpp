@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <new>
+#include <limits>
 
+#include "document/large_block.h"
 #include "imaging/geometry.h"
+#include "imaging/vector_clones.h"
 
 SurfaceGeometry g_surfaceGeometry;
 CSurface LeftSurface;
@@ -20,15 +22,29 @@ std::size_t SurfaceArea() {
            static_cast<std::size_t>(g_surfaceGeometry.height);
 }
 
+std::uint32_t Colour(const std::uint8_t* pixel) {
+    return kOpaque | std::uint32_t{pixel[2]} << 16 | std::uint32_t{pixel[1]} << 8 |
+           std::uint32_t{pixel[0]};
+}
+
+TESSILO_VECTOR_CLONES void PaintRun(const std::uint8_t* __restrict pixels,
+                                    std::uint32_t* __restrict out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = Colour(pixels + 3 * i);
+}
+
 void PaintSurface(CSurface& surface, const std::uint8_t* plane) {
     std::uint32_t* out = surface.Bits();
     if (out == nullptr || plane == nullptr) return;
     const SurfaceGeometry& g = g_surfaceGeometry;
+    // The document's planes: three-byte pixels with rows back to back, one run.
+    if (g.pixelStride == 3 && g.rowStride == std::int64_t{g.width} * 3) {
+        PaintRun(plane, out, SurfaceArea());
+        return;
+    }
     for (std::int32_t y = 0; y < g.height; ++y) {
         const std::uint8_t* pixel = plane + static_cast<std::size_t>(y) * g.rowStride;
         for (std::int32_t x = 0; x < g.width; ++x, pixel += g.pixelStride) {
-            *out++ = kOpaque | std::uint32_t{pixel[2]} << 16 | std::uint32_t{pixel[1]} << 8 |
-                     std::uint32_t{pixel[0]};
+            *out++ = Colour(pixel);
         }
     }
 }
@@ -42,7 +58,11 @@ void CSurface::Recreate(CSurfaceView* view) {
     const std::size_t area = SurfaceArea();
     // A surface that cannot be had stays without pixels; it still counts as
     // existing, so the pane shows nothing of an older image.
-    m_pBits = area == 0 ? nullptr : new (std::nothrow) std::uint32_t[area];
+    const bool fits = area <= std::numeric_limits<std::size_t>::max() / sizeof(std::uint32_t);
+    m_pBits =
+        area == 0 || !fits
+            ? nullptr
+            : reinterpret_cast<std::uint32_t*>(AllocateLargeBlock(area * sizeof(std::uint32_t)));
     if (view != nullptr) view->SetScrollSizes(g_surfaceGeometry.width, g_surfaceGeometry.height);
     m_exists = true;
 }
@@ -65,7 +85,7 @@ void PaintRightSurface(const std::uint8_t* plane) { PaintSurface(RightSurface, p
 
 void ReleaseSurface(CSurface& surface) {
     if (!surface.m_exists) return;
-    delete[] surface.m_pBits;
+    FreeLargeBlock(surface.m_pBits);
     surface.m_pBits = nullptr;
     surface.m_exists = false;
 }

@@ -5,6 +5,7 @@
 
 #include "imaging/histogram.h"
 #include "imaging/pixel_walk.h"
+#include "imaging/vector_clones.h"
 
 namespace {
 
@@ -67,6 +68,17 @@ void ForEachLocalMean(Decide decide) {
     }
 }
 
+TESSILO_VECTOR_CLONES void ThresholdRun(const std::uint8_t* __restrict grey,
+                                        std::uint8_t* __restrict destination, std::size_t count,
+                                        std::uint8_t threshold) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t level = grey[3 * i + 2] >= threshold ? kWhite : kBlack;
+        destination[3 * i] = level;
+        destination[3 * i + 1] = level;
+        destination[3 * i + 2] = level;
+    }
+}
+
 }  // namespace
 
 std::int32_t LocalMean(std::int32_t height, std::int32_t width, std::int32_t row,
@@ -99,6 +111,13 @@ std::int32_t BinarizeBatch(std::uint8_t* destination) {
     for (std::int64_t running = 0; threshold < HISTOGRAM_SIZE - 1; ++threshold) {
         running += histogram.counts[threshold];
         if (running > half) break;
+    }
+    if (PackedPixels(g_geometry)) {
+        ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t count) {
+            ThresholdRun(g_pGrey + offset, destination + offset, count,
+                         static_cast<std::uint8_t>(threshold));
+        });
+        return -1;
     }
     ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {
         SetWhite(destination, offset, GreyLevel(offset) >= threshold);

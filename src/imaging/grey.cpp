@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "imaging/pixel_walk.h"
+#include "imaging/vector_clones.h"
 
 namespace {
 
@@ -27,9 +28,128 @@ bool Refused(const std::uint8_t* source) {
     return source == nullptr || g_pGrey == nullptr || !GeometryUsable(g_geometry);
 }
 
+// The divisions of the stretch, (value - smallest) * 255 / range, without a
+// division per pixel: a 16-bit fixed-point reciprocal gives the quotient or
+// one less (its error is below x / 65536 < 1), and one product decides which.
+struct Stretch {
+    std::uint32_t smallest;
+    std::uint32_t range;
+    std::uint32_t reciprocal;  // 255 * 65536 / range, rounded down
+
+    std::uint8_t Level(std::uint32_t value) const {
+        const std::uint32_t x = value - smallest;  // 0..range, so x * reciprocal < 2^24
+        std::uint32_t level = (x * reciprocal) >> 16;
+        if ((level + 1) * range <= x * 255) ++level;
+        return static_cast<std::uint8_t>(level);
+    }
+};
+
+// The loops over `pixels` back-to-back pixels, one instance per method so
+// that each is vectorized with its own constants. Levels are worked out a
+// chunk at a time into a small buffer and then spread over the three bytes:
+// two simple loops vectorize far better than one that does both.
+constexpr std::size_t kChunk = 512;
+
+template <class LevelOf>
+[[gnu::always_inline]] inline void LevelRun(const std::uint8_t* __restrict source,
+                                            std::uint8_t* __restrict grey, std::size_t pixels,
+                                            LevelOf levelOf) {
+    alignas(64) std::uint8_t levels[kChunk];
+    for (std::size_t start = 0; start < pixels; start += kChunk) {
+        const std::size_t count = std::min(kChunk, pixels - start);
+        const std::uint8_t* from = source + 3 * start;
+        for (std::size_t i = 0; i < count; ++i) levels[i] = levelOf(from + 3 * i);
+        std::uint8_t* to = grey + 3 * start;
+        for (std::size_t i = 0; i < count; ++i) {
+            to[3 * i] = levels[i];
+            to[3 * i + 1] = levels[i];
+            to[3 * i + 2] = levels[i];
+        }
+    }
+}
+
+template <class Value>
+[[gnu::always_inline]] inline void FixedRun(const std::uint8_t* source, std::uint8_t* grey,
+                                            std::size_t pixels) {
+    LevelRun(source, grey, pixels, [](const std::uint8_t* pixel) {
+        // 16 bits hold every value (at most 2550) and make the division cheap.
+        return static_cast<std::uint8_t>(static_cast<std::uint16_t>(Value::Of(pixel)) /
+                                         Value::kDivisor);
+    });
+}
+
+template <class Value>
+[[gnu::always_inline]] inline void SpanRun(const std::uint8_t* __restrict source,
+                                           std::size_t pixels, std::int32_t& smallest,
+                                           std::int32_t& largest) {
+    std::int32_t low = smallest;
+    std::int32_t high = largest;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::int32_t value = Value::Of(source + 3 * i);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    smallest = low;
+    largest = high;
+}
+
+template <class Value>
+[[gnu::always_inline]] inline void StretchRun(const std::uint8_t* source, std::uint8_t* grey,
+                                              std::size_t pixels, Stretch stretch) {
+    LevelRun(source, grey, pixels, [stretch](const std::uint8_t* pixel) {
+        return stretch.Level(static_cast<std::uint32_t>(Value::Of(pixel)));
+    });
+}
+
+TESSILO_VECTOR_CLONES void MonoRun(const std::uint8_t* source, std::uint8_t* grey,
+                                   std::size_t pixels) {
+    FixedRun<ColourSum>(source, grey, pixels);
+}
+TESSILO_VECTOR_CLONES void HlsRun(const std::uint8_t* source, std::uint8_t* grey,
+                                  std::size_t pixels) {
+    FixedRun<WeightedSum>(source, grey, pixels);
+}
+TESSILO_VECTOR_CLONES void ColourSumSpan(const std::uint8_t* source, std::size_t pixels,
+                                         std::int32_t& smallest, std::int32_t& largest) {
+    SpanRun<ColourSum>(source, pixels, smallest, largest);
+}
+TESSILO_VECTOR_CLONES void WeightedSumSpan(const std::uint8_t* source, std::size_t pixels,
+                                           std::int32_t& smallest, std::int32_t& largest) {
+    SpanRun<WeightedSum>(source, pixels, smallest, largest);
+}
+TESSILO_VECTOR_CLONES void Mono2Run(const std::uint8_t* source, std::uint8_t* grey,
+                                    std::size_t pixels, Stretch stretch) {
+    StretchRun<ColourSum>(source, grey, pixels, stretch);
+}
+TESSILO_VECTOR_CLONES void Hls2Run(const std::uint8_t* source, std::uint8_t* grey,
+                                   std::size_t pixels, Stretch stretch) {
+    StretchRun<WeightedSum>(source, grey, pixels, stretch);
+}
+
+template <class Value>
+struct Method;
+template <>
+struct Method<ColourSum> {
+    static constexpr auto kFixed = MonoRun;
+    static constexpr auto kSpan = ColourSumSpan;
+    static constexpr auto kStretch = Mono2Run;
+};
+template <>
+struct Method<WeightedSum> {
+    static constexpr auto kFixed = HlsRun;
+    static constexpr auto kSpan = WeightedSumSpan;
+    static constexpr auto kStretch = Hls2Run;
+};
+
 template <class Value>
 std::int32_t GreyFixed(const std::uint8_t* source) {
     if (Refused(source)) return 0;
+    if (PackedPixels(g_geometry)) {
+        ForEachPixelRun(g_geometry, [source](std::ptrdiff_t offset, std::size_t pixels) {
+            Method<Value>::kFixed(source + offset, g_pGrey + offset, pixels);
+        });
+        return -1;
+    }
     ForEachPixel(g_geometry, [source](std::ptrdiff_t offset) {
         SetLevel(g_pGrey + offset,
                  static_cast<std::uint8_t>(Value::Of(source + offset) / Value::kDivisor));
@@ -42,13 +162,29 @@ std::int32_t GreyStretched(const std::uint8_t* source) {
     if (Refused(source)) return 0;
     std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
     std::int32_t largest = std::numeric_limits<std::int32_t>::min();
-    ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {
-        const std::int32_t value = Value::Of(source + offset);
-        smallest = std::min(smallest, value);
-        largest = std::max(largest, value);
-    });
+    const bool packed = PackedPixels(g_geometry);
+    if (packed) {
+        ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t pixels) {
+            Method<Value>::kSpan(source + offset, pixels, smallest, largest);
+        });
+    } else {
+        ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {
+            const std::int32_t value = Value::Of(source + offset);
+            smallest = std::min(smallest, value);
+            largest = std::max(largest, value);
+        });
+    }
     // A uniform image has no span to stretch; dividing by 1 turns it black.
     const std::int32_t range = largest == smallest ? 1 : largest - smallest;
+    if (packed) {
+        const Stretch stretch{static_cast<std::uint32_t>(smallest),
+                              static_cast<std::uint32_t>(range),
+                              255u * 65536u / static_cast<std::uint32_t>(range)};
+        ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t pixels) {
+            Method<Value>::kStretch(source + offset, g_pGrey + offset, pixels, stretch);
+        });
+        return -1;
+    }
     ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {
         const std::int32_t value = Value::Of(source + offset);
         SetLevel(g_pGrey + offset, static_cast<std::uint8_t>((value - smallest) * 255 / range));

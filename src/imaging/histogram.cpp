@@ -1,14 +1,47 @@
 #include "imaging/histogram.h"
 
 #include <algorithm>
+#include <array>
 
 #include "imaging/pixel_walk.h"
+#include "imaging/vector_clones.h"
+
+namespace {
+
+// Four tables in turn, so that runs of one level do not wait on their own
+// previous increment; added up at the end.
+void CountRun(const std::uint8_t* pixels, std::size_t count,
+              std::array<std::array<std::int32_t, HISTOGRAM_SIZE>, 4>& tables) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        ++tables[0][pixels[3 * i + 2]];
+        ++tables[1][pixels[3 * i + 5]];
+        ++tables[2][pixels[3 * i + 8]];
+        ++tables[3][pixels[3 * i + 11]];
+    }
+    for (; i < count; ++i) ++tables[0][pixels[3 * i + 2]];
+}
+
+}  // namespace
 
 LuminanceHistogram ComputeLuminanceHistogram(const std::uint8_t* plane, std::int32_t width,
                                              std::int32_t height, std::int32_t bytesPerPixel,
                                              std::int32_t rowStride) {
     LuminanceHistogram histogram;
     if (plane == nullptr || width <= 0 || height <= 0) return histogram;
+    const ImageGeometry geometry{width, height, bytesPerPixel, rowStride, 0};
+    if (PackedPixels(geometry)) {
+        std::array<std::array<std::int32_t, HISTOGRAM_SIZE>, 4> tables{};
+        ForEachPixelRun(geometry, [&](std::ptrdiff_t offset, std::size_t count) {
+            CountRun(plane + offset, count, tables);
+        });
+        for (std::int32_t level = 0; level < HISTOGRAM_SIZE; ++level) {
+            histogram.counts[level] =
+                tables[0][level] + tables[1][level] + tables[2][level] + tables[3][level];
+        }
+        histogram.largest = *std::max_element(histogram.counts.begin(), histogram.counts.end());
+        return histogram;
+    }
     ForEachPixel(width, height, bytesPerPixel, rowStride,
                  [&](std::ptrdiff_t offset) { ++histogram.counts[plane[offset + 2]]; });
     histogram.largest = *std::max_element(histogram.counts.begin(), histogram.counts.end());

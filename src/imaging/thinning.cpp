@@ -5,6 +5,7 @@
 
 #include "imaging/pixel_access.h"
 #include "imaging/plane_utils.h"
+#include "imaging/thin_passes.h"
 
 namespace {
 
@@ -15,7 +16,14 @@ struct Step {
 
 // Neighbour d of a pixel, clockwise from the upper left.
 constexpr std::array<Step, 8> kNeighbours{{
-    {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1},
+    {-1, -1},
+    {-1, 0},
+    {-1, 1},
+    {0, 1},
+    {1, 1},
+    {1, 0},
+    {1, -1},
+    {0, -1},
 }};
 
 // Start numbers of the four passes of a sweep. Another order thins a shape
@@ -30,13 +38,18 @@ constexpr std::uint32_t RunOfThree(std::int32_t d) {
 }
 
 std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result) {
-    return ThinSweep(test, result, g_geometry.width, g_geometry.height,
-                     g_geometry.bytesPerPixel, g_geometry.rowStride);
+    return ThinSweep(test, result, g_geometry.width, g_geometry.height, g_geometry.bytesPerPixel,
+                     g_geometry.rowStride);
 }
 
 // Refuses exactly as both operations must, before anything is written;
 // otherwise leaves the first plane with a white border and the second a copy
 // of it, ready for the first sweep.
+// Three-byte pixels with rows back to back: the planes the document hands over.
+bool Packed(std::int32_t width, std::int32_t bytesPerPixel, std::int32_t rowStride) {
+    return bytesPerPixel == 3 && static_cast<std::int64_t>(width) * 3 == rowStride;
+}
+
 bool Prepare(std::uint8_t* first, std::uint8_t* second) {
     const ImageGeometry& g = g_geometry;
     if (first == nullptr || second == nullptr || !GeometryUsable(g)) return false;
@@ -48,15 +61,15 @@ bool Prepare(std::uint8_t* first, std::uint8_t* second) {
 }  // namespace
 
 std::int32_t TryRemovePixel(const std::uint8_t* test, std::uint8_t* result,
-                            std::int32_t bytesPerPixel, std::int32_t rowStride,
-                            std::int32_t row, std::int32_t column, std::int32_t k) {
+                            std::int32_t bytesPerPixel, std::int32_t rowStride, std::int32_t row,
+                            std::int32_t column, std::int32_t k) {
     const std::ptrdiff_t centre = PixelOffset(row, column, bytesPerPixel, rowStride);
     std::uint32_t black = 0;
     std::uint32_t white = 0;
     for (std::size_t d = 0; d < kNeighbours.size(); ++d) {
         const std::uint8_t level =
-            test[centre + PixelOffset(kNeighbours[d].row, kNeighbours[d].column, bytesPerPixel,
-                                      rowStride) +
+            test[centre +
+                 PixelOffset(kNeighbours[d].row, kNeighbours[d].column, bytesPerPixel, rowStride) +
                  kLevelOffset];
         black |= static_cast<std::uint32_t>(level == kBlack) << d;
         white |= static_cast<std::uint32_t>(level == kWhite) << d;
@@ -74,8 +87,9 @@ std::int32_t TryRemovePixel(const std::uint8_t* test, std::uint8_t* result,
 }
 
 std::int32_t ThinSweep(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
-                       std::int32_t height, std::int32_t bytesPerPixel,
-                       std::int32_t rowStride) {
+                       std::int32_t height, std::int32_t bytesPerPixel, std::int32_t rowStride) {
+    if (Packed(width, bytesPerPixel, rowStride))
+        return ThinSweepPacked(test, result, width, height);
     std::int32_t removed = 0;
     for (const std::int32_t k : kPassStarts) {
         // Every test of a pass reads this snapshot, so a removal shows only
@@ -85,8 +99,8 @@ std::int32_t ThinSweep(std::uint8_t* test, std::uint8_t* result, std::int32_t wi
             for (std::int32_t column = 1; column < width - 1; ++column) {
                 const std::ptrdiff_t offset = PixelOffset(row, column, bytesPerPixel, rowStride);
                 if (test[offset + kLevelOffset] == kBlack) {
-                    removed += TryRemovePixel(test, result, bytesPerPixel, rowStride, row,
-                                              column, k);
+                    removed +=
+                        TryRemovePixel(test, result, bytesPerPixel, rowStride, row, column, k);
                 }
             }
         }
@@ -96,12 +110,22 @@ std::int32_t ThinSweep(std::uint8_t* test, std::uint8_t* result, std::int32_t wi
 
 std::int32_t Thin(std::uint8_t* first, std::uint8_t* second) {
     if (!Prepare(first, second)) return 0;
-    Sweep(first, second);
+    const ImageGeometry& g = g_geometry;
+    if (Packed(g.width, g.bytesPerPixel, g.rowStride)) {
+        ThinPacked(first, second, g.width, g.height);
+    } else {
+        Sweep(first, second);
+    }
     return -1;
 }
 
 std::int32_t ThinToStable(std::uint8_t* first, std::uint8_t* second) {
     if (!Prepare(first, second)) return 0;
+    const ImageGeometry& g = g_geometry;
+    if (Packed(g.width, g.bytesPerPixel, g.rowStride)) {
+        ThinToStablePacked(first, second, g.width, g.height);
+        return -1;
+    }
     // Each sweep that removes something turns black pixels white and none
     // back, so the loop ends.
     while (Sweep(first, second) > 0) {

@@ -1,0 +1,318 @@
+#include "imaging/thin_passes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#include "imaging/geometry.h"
+#include "imaging/level_rows.h"
+#include "imaging/pixel_walk.h"
+#include "imaging/vector_clones.h"
+
+namespace {
+
+constexpr std::array<std::int32_t, 4> kPassStarts{2, 6, 0, 4};
+constexpr std::size_t kPasses = kPassStarts.size();
+
+// Template d wants neighbours d, d + 1, d + 2 black and d + 4, d + 5, d + 6
+// white (mod 8), neighbours numbered clockwise from the upper left.
+constexpr std::uint32_t Run(std::int32_t d) {
+    const std::uint32_t run = 0b111u << (d & 7);
+    return (run | (run >> 8)) & 0xFFu;
+}
+
+// For a pass start k and an 8-bit mask of black (or white) neighbours, the set
+// of the pass's three templates whose black (or white) part the mask meets.
+struct TemplateTables {
+    std::array<std::array<std::uint8_t, 256>, 8> black{};
+    std::array<std::array<std::uint8_t, 256>, 8> white{};
+};
+
+constexpr TemplateTables MakeTables() {
+    TemplateTables tables;
+    for (std::int32_t k = 0; k < 8; ++k) {
+        for (std::uint32_t mask = 0; mask < 256; ++mask) {
+            for (std::int32_t t = 0; t < 3; ++t) {
+                if ((mask & Run(k + t)) == Run(k + t)) tables.black[k][mask] |= 1u << t;
+                if ((mask & Run(k + t + 4)) == Run(k + t + 4)) tables.white[k][mask] |= 1u << t;
+            }
+        }
+    }
+    return tables;
+}
+
+constexpr TemplateTables kTables = MakeTables();
+
+std::uint8_t LevelAt(const std::uint8_t* plane, std::ptrdiff_t pixel) {
+    return plane[3 * pixel + 2];
+}
+
+void WhitenPixel(std::uint8_t* plane, std::ptrdiff_t pixel) {
+    std::memset(plane + 3 * pixel, kWhite, 3);
+}
+
+// Pixels whose neighbourhood changed since a given pass last ran: one flag bit
+// per pass in a byte per pixel, and per pass a list of the flagged pixels.
+// A list that runs out of room is dropped for a scan of the flags, which
+// finds the same pixels.
+class PendingPixels {
+   public:
+    static constexpr std::uint8_t kRemove = 1u << 4;  // judged removable this pass
+
+    PendingPixels(std::uint8_t* scratch, std::size_t scratchBytes, std::int32_t width,
+                  std::int32_t height)
+        : m_flags(scratch),
+          m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+          m_around{-width - 1, -width, -width + 1, 1, width + 1, width, width - 1, -1} {
+        std::memset(m_flags, 0, m_pixels);
+        const std::size_t listStart = (m_pixels + 3) / 4 * 4;
+        const std::size_t room = scratchBytes > listStart ? scratchBytes - listStart : 0;
+        m_capacity = room / sizeof(std::uint32_t) / kPasses;
+        for (std::size_t j = 0; j < kPasses; ++j) {
+            m_lists[j] = scratch + listStart + j * m_capacity * sizeof(std::uint32_t);
+        }
+    }
+
+    // Flags the black neighbours of `pixel` in `plane` for the passes in
+    // `passes` (bit j for pass j).
+    void FlagNeighbours(const std::uint8_t* plane, std::ptrdiff_t pixel, std::uint32_t passes) {
+        for (const std::ptrdiff_t step : m_around) {
+            const std::ptrdiff_t q = pixel + step;
+            if (LevelAt(plane, q) != kBlack) continue;
+            const std::uint32_t fresh = passes & ~std::uint32_t{m_flags[q]};
+            if (fresh == 0) continue;
+            m_flags[q] = static_cast<std::uint8_t>(m_flags[q] | fresh);
+            for (std::size_t j = 0; j < kPasses; ++j) {
+                if ((fresh >> j & 1u) != 0) Append(j, static_cast<std::uint32_t>(q));
+            }
+        }
+    }
+
+    // One pass of a later sweep: judges every flagged pixel on the image as it
+    // is, then removes those that fit; returns how many.
+    std::int32_t RunPass(std::uint8_t* plane, std::size_t j) {
+        const std::int32_t k = kPassStarts[j];
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << j);
+        auto judge = [&](std::ptrdiff_t q) {
+            m_flags[q] = static_cast<std::uint8_t>(m_flags[q] & ~bit);
+            if (LevelAt(plane, q) == kBlack && Removable(plane, q, k)) m_flags[q] |= kRemove;
+        };
+        std::int32_t removed = 0;
+        auto remove = [&](std::ptrdiff_t q) {
+            if ((m_flags[q] & kRemove) == 0) return;
+            m_flags[q] = static_cast<std::uint8_t>(m_flags[q] & ~kRemove);
+            WhitenPixel(plane, q);
+            ++removed;
+            FlagNeighbours(plane, q, (1u << kPasses) - 1);
+        };
+        if (m_overflow[j]) {
+            m_overflow[j] = false;
+            m_counts[j] = 0;
+            ScanFlags(bit, judge);
+            ScanFlags(kRemove, remove);
+            return removed;
+        }
+        const std::size_t judged = m_counts[j];
+        for (std::size_t i = 0; i < judged; ++i) judge(Entry(j, i));
+        for (std::size_t i = 0; i < judged; ++i) remove(Entry(j, i));
+        // Pixels flagged for this pass during its own removals wait for the
+        // next sweep; they move to the front.
+        std::memmove(m_lists[j], m_lists[j] + judged * sizeof(std::uint32_t),
+                     (m_counts[j] - judged) * sizeof(std::uint32_t));
+        m_counts[j] -= judged;
+        return removed;
+    }
+
+   private:
+    bool Removable(const std::uint8_t* plane, std::ptrdiff_t q, std::int32_t k) const {
+        std::uint32_t black = 0;
+        std::uint32_t white = 0;
+        for (std::uint32_t d = 0; d < 8; ++d) {
+            const std::uint8_t level = LevelAt(plane, q + m_around[d]);
+            black |= std::uint32_t{level == kBlack} << d;
+            white |= std::uint32_t{level == kWhite} << d;
+        }
+        return (kTables.black[k][black] & kTables.white[k][white]) != 0;
+    }
+
+    void Append(std::size_t j, std::uint32_t pixel) {
+        if (m_counts[j] == m_capacity) {
+            m_overflow[j] = true;
+            return;
+        }
+        std::memcpy(m_lists[j] + m_counts[j] * sizeof pixel, &pixel, sizeof pixel);
+        ++m_counts[j];
+    }
+
+    std::ptrdiff_t Entry(std::size_t j, std::size_t i) const {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, m_lists[j] + i * sizeof pixel, sizeof pixel);
+        return pixel;
+    }
+
+    template <class Visit>
+    void ScanFlags(std::uint8_t bit, Visit visit) {
+        for (std::size_t q = 0; q < m_pixels; ++q) {
+            if ((m_flags[q] & bit) != 0) visit(static_cast<std::ptrdiff_t>(q));
+        }
+    }
+
+    std::uint8_t* m_flags;
+    std::size_t m_pixels;
+    std::array<std::ptrdiff_t, 8> m_around;  // neighbour steps, clockwise from the upper left
+    std::size_t m_capacity = 0;
+    std::array<std::uint8_t*, kPasses> m_lists{};
+    std::array<std::size_t, kPasses> m_counts{};
+    std::array<bool, kPasses> m_overflow{};
+};
+
+// remove[i] = 1 when the pixel at index i of the middle row is black and one
+// of the templates k, k + 1, k + 2 fits it, for i in 1..count; the three rows
+// hold levels from one column left of the first judged pixel.
+template <std::int32_t K>
+[[gnu::always_inline]] inline void JudgeRowFor(const std::uint8_t* __restrict up,
+                                               const std::uint8_t* __restrict mid,
+                                               const std::uint8_t* __restrict down,
+                                               std::uint8_t* __restrict remove, std::size_t count) {
+    for (std::size_t i = 1; i <= count; ++i) {
+        const std::uint8_t n[8] = {up[i - 1],   up[i],   up[i + 1],   mid[i + 1],
+                                   down[i + 1], down[i], down[i - 1], mid[i - 1]};
+        auto fits = [&n](std::int32_t d) {
+            return (n[d & 7] == kBlack) & (n[(d + 1) & 7] == kBlack) & (n[(d + 2) & 7] == kBlack) &
+                   (n[(d + 4) & 7] == kWhite) & (n[(d + 5) & 7] == kWhite) &
+                   (n[(d + 6) & 7] == kWhite);
+        };
+        remove[i] =
+            static_cast<std::uint8_t>((mid[i] == kBlack) & (fits(K) | fits(K + 1) | fits(K + 2)));
+    }
+}
+
+TESSILO_VECTOR_CLONES void JudgeRow(std::int32_t k, const std::uint8_t* up, const std::uint8_t* mid,
+                                    const std::uint8_t* down, std::uint8_t* remove,
+                                    std::size_t count) {
+    switch (k) {
+        case 2:
+            JudgeRowFor<2>(up, mid, down, remove, count);
+            break;
+        case 6:
+            JudgeRowFor<6>(up, mid, down, remove, count);
+            break;
+        case 0:
+            JudgeRowFor<0>(up, mid, down, remove, count);
+            break;
+        default:
+            JudgeRowFor<4>(up, mid, down, remove, count);
+            break;
+    }
+}
+
+// One pass over the interior with start number kPassStarts[j], judging on
+// `snapshot` and whitening in `result`. With snapshot == result it works in
+// place, and `rows` must hold 4 * width bytes; otherwise it goes in strips of
+// at most `stripWidth` columns through 4 * (stripWidth + 2) bytes. Each removal
+// is passed to removed(pixel) after it is made.
+template <class Removed>
+void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t width,
+              std::int32_t height, std::size_t j, std::uint8_t* rows, std::int32_t stripWidth,
+              Removed removed) {
+    const std::int32_t k = kPassStarts[j];
+    for (std::int32_t first = 1; first < width - 1; first += stripWidth) {
+        const std::int32_t last = std::min(first + stripWidth, width - 1);  // exclusive
+        const auto count = static_cast<std::size_t>(last - first);
+        const std::size_t span = count + 2;
+        std::uint8_t* up = rows;
+        std::uint8_t* mid = rows + span;
+        std::uint8_t* down = rows + 2 * span;
+        std::uint8_t* remove = rows + 3 * span;
+        auto read = [&](std::int32_t row, std::uint8_t* levels) {
+            ReadLevels(snapshot + (static_cast<std::ptrdiff_t>(row) * width + first - 1) * 3,
+                       levels, span);
+        };
+        read(0, up);
+        read(1, mid);
+        for (std::int32_t row = 1; row < height - 1; ++row) {
+            read(row + 1, down);
+            JudgeRow(k, up, mid, down, remove, count);
+            const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(row) * width + first - 1;
+            for (std::size_t i = 1; i <= count; ++i) {
+                // Most of a row is left alone; skip eight judgements at a time.
+                if (i + 8 <= count + 1) {
+                    std::uint64_t eight;
+                    std::memcpy(&eight, remove + i, 8);
+                    if (eight == 0) {
+                        i += 7;
+                        continue;
+                    }
+                }
+                if (remove[i] == 0) continue;
+                const std::ptrdiff_t pixel = rowStart + static_cast<std::ptrdiff_t>(i);
+                WhitenPixel(result, pixel);
+                removed(pixel);
+            }
+            std::uint8_t* oldUp = up;
+            up = mid;
+            mid = down;
+            down = oldUp;
+        }
+    }
+}
+
+}  // namespace
+
+std::int32_t ThinSweepPacked(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
+                             std::int32_t height) {
+    const std::size_t planeBytes = static_cast<std::size_t>(width) * height * 3;
+    std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
+    std::int32_t removed = 0;
+    for (std::size_t j = 0; j < kPasses; ++j) {
+        std::memcpy(test, result, planeBytes);
+        FullPass(test, result, width, height, j, rows.data(), kStripWidth,
+                 [&removed](std::ptrdiff_t) { ++removed; });
+    }
+    return removed;
+}
+
+void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
+                std::int32_t height) {
+    // The first three passes work in place in the second plane, with their row
+    // buffers in the first; the fourth needs the first as its snapshot, which
+    // is what the first plane must hold afterwards.
+    for (std::size_t j = 0; j + 1 < kPasses; ++j) {
+        FullPass(second, second, width, height, j, first, width, [](std::ptrdiff_t) {});
+    }
+    std::memcpy(first, second, static_cast<std::size_t>(width) * height * 3);
+    std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
+    FullPass(first, second, width, height, kPasses - 1, rows.data(), kStripWidth,
+             [](std::ptrdiff_t) {});
+}
+
+void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
+                        std::int32_t height) {
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    const std::size_t planeBytes = pixels * 3;
+    if (width >= 3 && height >= 3) {
+        // Scratch in the first plane: the flags and lists from the start, the
+        // row buffers of the full passes at the end.
+        const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
+        std::uint8_t* rows = first + planeBytes - rowBytes;
+        PendingPixels pending(first, planeBytes - rowBytes, width, height);
+        // The first sweep judges every pixel. A removal in pass j flags its
+        // neighbours for passes 0..j of the next sweep; later passes of this
+        // sweep judge everything anyway.
+        std::int32_t removed = 0;
+        for (std::size_t j = 0; j < kPasses; ++j) {
+            const std::uint32_t passes = (2u << j) - 1;
+            FullPass(second, second, width, height, j, rows, width, [&](std::ptrdiff_t pixel) {
+                ++removed;
+                pending.FlagNeighbours(second, pixel, passes);
+            });
+        }
+        while (removed > 0) {
+            removed = 0;
+            for (std::size_t j = 0; j < kPasses; ++j) removed += pending.RunPass(second, j);
+        }
+    }
+    // The last sweep removed nothing, so its snapshots equal the result.
+    std::memcpy(first, second, planeBytes);
+}

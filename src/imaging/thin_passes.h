@@ -1,0 +1,24 @@
+// Internal to the imaging library: thinning over packed planes (three bytes a
+// pixel, rows back to back) without a whole-plane snapshot copy per pass.
+//
+// A pass reads each row's levels into a small row buffer before any pixel of
+// that row changes, so it can work in place and still judge every pixel on the
+// image as it was when the pass began. After the first sweep, ThinToStable
+// tests only pixels one of whose neighbours was removed since that pass ran
+// last: every other pixel has the neighbourhood it failed on before, and the
+// templates look at the neighbourhood alone.
+//
+// The results, first and second plane both, are byte for byte those of the
+// plain sweeps of thinning.h; the first plane serves as scratch meanwhile.
+#pragma once
+
+#include <cstdint>
+
+// Both take the planes after the border whitening and the copy into `second`.
+void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width, std::int32_t height);
+void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
+                        std::int32_t height);
+
+// ThinSweep over packed planes: the same snapshots, the same count.
+std::int32_t ThinSweepPacked(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
+                             std::int32_t height);

@@ -1,0 +1,43 @@
+// Internal to the imaging library: the hot loops are plain C++ written for
+// the compiler to vectorize. On x86-64 each function marked with
+// TESSILO_VECTOR_CLONES is compiled twice, for the baseline instruction set
+// and for AVX2, and the loader picks the one the processor runs; the results
+// are the same bytes either way, since the loops use integer arithmetic only.
+// Such functions stay inside their file (anonymous namespace): a caller in
+// another file must reach one plain symbol.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/geometry.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__AVX2__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define TESSILO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TESSILO_VECTOR_CLONES
+#endif
+
+// The fast forms need three-byte pixels and rows that do not overlap; any
+// other geometry takes the pixel-by-pixel walk.
+inline bool PackedPixels(const ImageGeometry& geometry) {
+    return geometry.bytesPerPixel == 3 && geometry.width > 0 && geometry.height > 0 &&
+           geometry.rowStride >= static_cast<std::int64_t>(geometry.width) * 3;
+}
+
+// Calls run(offset, pixels) for each stretch of back-to-back pixels of a
+// packed geometry: the whole plane at once when rows have no gap between them.
+template <class Run>
+void ForEachPixelRun(const ImageGeometry& geometry, Run run) {
+    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(geometry.width) * 3;
+    if (geometry.rowStride == rowBytes) {
+        run(std::ptrdiff_t{0},
+            static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height));
+        return;
+    }
+    for (std::int32_t row = 0; row < geometry.height; ++row) {
+        run(static_cast<std::ptrdiff_t>(row) * geometry.rowStride,
+            static_cast<std::size_t>(geometry.width));
+    }
+}

@@ -1,0 +1,346 @@
+// The operations against plain readings of their algorithms, written here
+// step for step (whole-plane snapshots, a full window sum per pixel, one
+// neighbour count per pixel), on random planes of odd sizes and on the worked
+// examples. Every byte of every plane an operation writes is compared, the
+// scratch plane thinning leaves behind included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "imaging/binarize.h"
+#include "imaging/geometry.h"
+#include "imaging/grey.h"
+#include "imaging/histogram.h"
+#include "imaging/plane_utils.h"
+#include "imaging/shape.h"
+#include "imaging/thinning.h"
+#include "support/plane_text.h"
+
+namespace plain {
+
+using Plane = std::vector<std::uint8_t>;
+
+struct Size {
+    std::int32_t width;
+    std::int32_t height;
+};
+
+std::size_t At(Size s, std::int32_t row, std::int32_t column) {
+    return (static_cast<std::size_t>(row) * s.width + column) * 3;
+}
+
+void Set(Plane& plane, std::size_t at, std::uint8_t level) {
+    plane[at] = plane[at + 1] = plane[at + 2] = level;
+}
+
+Plane Grey(const Plane& colour, Size s, std::int32_t method) {
+    const std::int32_t weights[2][3] = {{1, 1, 1}, {3, 6, 1}};
+    const std::int32_t* w = weights[method == 3 || method == 4 ? 1 : 0];
+    const std::int32_t divisor = method == 3 || method == 4 ? 10 : 3;
+    const bool stretched = method == 2 || method == 4;
+    auto value = [&](std::size_t at) {
+        return w[0] * colour[at] + w[1] * colour[at + 1] + w[2] * colour[at + 2];
+    };
+    std::int32_t smallest = 1 << 30;
+    std::int32_t largest = -1;
+    for (std::size_t at = 0; at < colour.size(); at += 3) {
+        smallest = std::min(smallest, value(at));
+        largest = std::max(largest, value(at));
+    }
+    const std::int32_t range = largest - smallest == 0 ? 1 : largest - smallest;
+    Plane grey(colour.size());
+    for (std::size_t at = 0; at < colour.size(); at += 3) {
+        Set(grey, at,
+            static_cast<std::uint8_t>(stretched ? (value(at) - smallest) * 255 / range
+                                                : value(at) / divisor));
+    }
+    (void)s;
+    return grey;
+}
+
+std::int32_t Mean(const Plane& grey, Size s, std::int32_t row, std::int32_t column) {
+    const std::int32_t r0 = std::max(row - 5, 0), r1 = std::min(row + 5, s.height - 1);
+    const std::int32_t c0 = std::max(column - 5, 0), c1 = std::min(column + 5, s.width - 1);
+    std::int32_t sum = 0;
+    for (std::int32_t r = r0; r <= r1; ++r) {
+        for (std::int32_t c = c0; c <= c1; ++c) sum += grey[At(s, r, c) + 2];
+    }
+    return sum / (c1 - c0 + 1) / (r1 - r0 + 1);
+}
+
+Plane Binarize(const Plane& grey, Size s, std::int32_t method) {
+    Plane out(grey.size());
+    std::array<std::int64_t, 256> counts{};
+    for (std::size_t at = 0; at < grey.size(); at += 3) ++counts[grey[at + 2]];
+    const std::int64_t half = static_cast<std::int64_t>(grey.size() / 3) * 50 / 100;
+    std::int32_t threshold = 0;
+    for (std::int64_t running = 0; threshold < 256; ++threshold) {
+        running += counts[threshold];
+        if (running > half) break;
+    }
+    for (std::int32_t r = 0; r < s.height; ++r) {
+        bool white = true;
+        for (std::int32_t c = 0; c < s.width; ++c) {
+            const std::int32_t level = grey[At(s, r, c) + 2];
+            if (method == 1) {
+                white = level >= threshold;
+            } else if (method == 2) {
+                white = level >= Mean(grey, s, r, c);
+            } else {
+                white = level > (white ? Mean(grey, s, r, c) - 3 : Mean(grey, s, r, c) + 1);
+            }
+            Set(out, At(s, r, c), white ? 255 : 0);
+        }
+    }
+    return out;
+}
+
+std::int32_t BlackNeighbours(const Plane& plane, Size s, std::int32_t row, std::int32_t column) {
+    std::int32_t n = 0;
+    for (std::int32_t r = row - 1; r <= row + 1; ++r) {
+        for (std::int32_t c = column - 1; c <= column + 1; ++c) {
+            if ((r != row || c != column) && r >= 0 && r < s.height && c >= 0 && c < s.width &&
+                plane[At(s, r, c) + 2] == 0)
+                ++n;
+        }
+    }
+    return n;
+}
+
+// 1 Shrink, 2 Expand, 3 RemoveNoise.
+Plane Shape(const Plane& source, Size s, std::int32_t operation) {
+    Plane out = source;
+    for (std::int32_t r = 0; r < s.height; ++r) {
+        for (std::int32_t c = 0; c < s.width; ++c) {
+            const std::int32_t n = BlackNeighbours(source, s, r, c);
+            if (operation == 1) Set(out, At(s, r, c), n == 8 ? 0 : 255);
+            if (operation == 2) Set(out, At(s, r, c), n >= 1 ? 0 : 255);
+            if (operation == 3 && n == 0) Set(out, At(s, r, c), 255);
+        }
+    }
+    return out;
+}
+
+// The neighbours clockwise from the upper left.
+constexpr std::int32_t kRow[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+constexpr std::int32_t kColumn[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+
+std::int32_t Sweep(Plane& test, Plane& result, Size s) {
+    std::int32_t removed = 0;
+    for (const std::int32_t k : {2, 6, 0, 4}) {
+        test = result;
+        for (std::int32_t r = 1; r < s.height - 1; ++r) {
+            for (std::int32_t c = 1; c < s.width - 1; ++c) {
+                if (test[At(s, r, c) + 2] != 0) continue;
+                auto level = [&](std::int32_t d) {
+                    return test[At(s, r + kRow[d % 8], c + kColumn[d % 8]) + 2];
+                };
+                for (std::int32_t d = k; d < k + 3; ++d) {
+                    if (level(d) == 0 && level(d + 1) == 0 && level(d + 2) == 0 &&
+                        level(d + 4) == 255 && level(d + 5) == 255 && level(d + 6) == 255) {
+                        Set(result, At(s, r, c), 255);
+                        ++removed;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return removed;
+}
+
+// Returns the first and second planes as the operation leaves them.
+std::pair<Plane, Plane> Thin(Plane first, Size s, bool toStable) {
+    for (std::int32_t r = 0; r < s.height; ++r) {
+        for (std::int32_t c = 0; c < s.width; ++c) {
+            if (r == 0 || c == 0 || r == s.height - 1 || c == s.width - 1)
+                Set(first, At(s, r, c), 255);
+        }
+    }
+    Plane second = first;
+    while (Sweep(first, second, s) > 0 && toStable) {
+    }
+    return {first, second};
+}
+
+}  // namespace plain
+
+namespace {
+
+using plain::Plane;
+using plain::Size;
+
+// Random planes of odd and awkward sizes, small enough for the plain forms.
+const Size kSizes[] = {{1, 1}, {2, 3}, {3, 3}, {5, 4}, {7, 9}, {17, 13}, {31, 29}, {67, 41}};
+
+Plane Random(Size s, std::mt19937& random, std::int32_t kind) {
+    Plane plane(static_cast<std::size_t>(s.width) * s.height * 3);
+    std::uniform_int_distribution<std::int32_t> byte(0, 255);
+    std::uniform_int_distribution<std::int32_t> percent(0, 99);
+    // Two-level with a share of black that varies by kind, or any bytes at all.
+    const std::int32_t blackShare[] = {50, 75, 92};
+    for (std::size_t at = 0; at < plane.size(); at += 3) {
+        if (kind == 3) {
+            plane[at] = static_cast<std::uint8_t>(byte(random));
+            plane[at + 1] = static_cast<std::uint8_t>(byte(random));
+            // A level that is often exactly black or white.
+            const std::int32_t pick = percent(random);
+            plane[at + 2] = static_cast<std::uint8_t>(pick < 40   ? 0
+                                                      : pick < 80 ? 255
+                                                                  : byte(random));
+        } else {
+            plain::Set(plane, at, percent(random) < blackShare[kind] ? 0 : 255);
+        }
+    }
+    return plane;
+}
+
+::testing::AssertionResult Same(const Plane& expected, const std::vector<std::uint8_t>& actual,
+                                Size s) {
+    for (std::size_t at = 0; at < expected.size(); ++at) {
+        if (expected[at] != actual[at]) {
+            const std::size_t pixel = at / 3;
+            return ::testing::AssertionFailure()
+                   << s.width << "x" << s.height << ": first difference at row " << pixel / s.width
+                   << ", column " << pixel % s.width << ", byte " << at % 3 << ": expected "
+                   << int{expected[at]} << ", got " << int{actual[at]};
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(FastForms, GreyConversionsMatchThePlainReading) {
+    std::mt19937 random(11);
+    std::int32_t (*const methods[])(const std::uint8_t*) = {GreyMono, GreyMono2, GreyHls, GreyHls2};
+    for (const Size s : kSizes) {
+        for (std::int32_t kind = 0; kind < 4; ++kind) {
+            const Plane colour = Random(s, random, 3);
+            UseGeometry(s.width, s.height);
+            for (std::int32_t method = 1; method <= 4; ++method) {
+                std::vector<std::uint8_t> grey(colour.size(), 0x5A);
+                g_pGrey = grey.data();
+                methods[method - 1](colour.data());
+                EXPECT_TRUE(Same(plain::Grey(colour, s, method), grey, s)) << "method " << method;
+            }
+        }
+    }
+    g_pGrey = nullptr;
+}
+
+TEST(FastForms, BinarizationsAndHistogramMatchThePlainReading) {
+    std::mt19937 random(12);
+    std::int32_t (*const methods[])(std::uint8_t*) = {BinarizeBatch, BinarizeLocal,
+                                                      BinarizeHysteresis};
+    for (const Size s : kSizes) {
+        Plane grey = plain::Grey(Random(s, random, 3), s, 1);
+        UseGeometry(s.width, s.height);
+        g_pGrey = grey.data();
+        for (std::int32_t method = 1; method <= 3; ++method) {
+            std::vector<std::uint8_t> binary(grey.size(), 0x5A);
+            methods[method - 1](binary.data());
+            EXPECT_TRUE(Same(plain::Binarize(grey, s, method), binary, s)) << "method " << method;
+        }
+        const LuminanceHistogram histogram =
+            ComputeLuminanceHistogram(grey.data(), s.width, s.height, 3, s.width * 3);
+        std::array<std::int32_t, 256> counts{};
+        for (std::size_t at = 0; at < grey.size(); at += 3) ++counts[grey[at + 2]];
+        EXPECT_EQ(histogram.counts, counts);
+        EXPECT_EQ(histogram.largest, *std::max_element(counts.begin(), counts.end()));
+    }
+    g_pGrey = nullptr;
+}
+
+TEST(FastForms, ShapeOperationsMatchThePlainReading) {
+    std::mt19937 random(13);
+    std::int32_t (*const operations[])(const std::uint8_t*, std::uint8_t*) = {Shrink, Expand,
+                                                                              RemoveNoise};
+    for (const Size s : kSizes) {
+        for (std::int32_t kind = 0; kind < 4; ++kind) {
+            const Plane source = Random(s, random, kind);
+            UseGeometry(s.width, s.height);
+            for (std::int32_t operation = 1; operation <= 3; ++operation) {
+                std::vector<std::uint8_t> destination(source.size(), 0x5A);
+                operations[operation - 1](source.data(), destination.data());
+                EXPECT_TRUE(Same(plain::Shape(source, s, operation), destination, s))
+                    << "operation " << operation << ", kind " << kind;
+            }
+            std::vector<std::uint8_t> copy(source.size(), 0x5A);
+            CopyPlane(source.data(), copy.data(), s.width, s.height, 3, s.width * 3);
+            EXPECT_TRUE(Same(source, copy, s));
+        }
+    }
+}
+
+void ExpectThinningMatches(const Plane& input, Size s, const std::string& what) {
+    UseGeometry(s.width, s.height);
+    for (const bool toStable : {false, true}) {
+        std::vector<std::uint8_t> first = input;
+        std::vector<std::uint8_t> second(input.size(), 0x5A);
+        (toStable ? ThinToStable : Thin)(first.data(), second.data());
+        const auto [plainFirst, plainSecond] = plain::Thin(input, s, toStable);
+        const char* name = toStable ? "ThinToStable" : "Thin";
+        EXPECT_TRUE(Same(plainFirst, first, s)) << name << ", first plane, " << what;
+        EXPECT_TRUE(Same(plainSecond, second, s)) << name << ", second plane, " << what;
+        // The sweep on its own, from a state that is not yet stable.
+        std::vector<std::uint8_t> test(input.size(), 0x5A);
+        std::vector<std::uint8_t> result = input;
+        Plane plainTest(input.size(), 0x5A);
+        Plane plainResult = input;
+        EXPECT_EQ(ThinSweep(test.data(), result.data(), s.width, s.height, 3, s.width * 3),
+                  plain::Sweep(plainTest, plainResult, s))
+            << what;
+        EXPECT_TRUE(Same(plainTest, test, s)) << "ThinSweep test plane, " << what;
+        EXPECT_TRUE(Same(plainResult, result, s)) << "ThinSweep result plane, " << what;
+    }
+}
+
+TEST(FastForms, ThinningMatchesThePlainReadingOnRandomPlanes) {
+    std::mt19937 random(14);
+    for (const Size s : kSizes) {
+        for (std::int32_t kind = 0; kind < 4; ++kind) {
+            ExpectThinningMatches(Random(s, random, kind), s, "kind " + std::to_string(kind));
+        }
+    }
+}
+
+TEST(FastForms, ThinningMatchesThePlainReadingOnTheWorkedExamples) {
+    const TestPlane examples[] = {
+        PlaneFromText({"....", ".##.", ".##.", "...."}),
+        FilledPlane(5, 5, kBlack),
+        PlaneFromText({".......", ".#####.", ".#####.", ".#####.", "......."}),
+        PlaneFromText({".....", "..#..", ".#.#.", "..#..", "....."}),
+        PlaneFromText(
+            {".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."}),
+        FilledPlane(40, 3, kBlack),
+        FilledPlane(61, 47, kBlack),
+    };
+    for (const TestPlane& example : examples) {
+        ExpectThinningMatches(example.bytes, {example.width, example.height},
+                              PlaneToText(example.data(), example.width, example.height));
+    }
+}
+
+// A thick figure that needs many sweeps and a noisy one that keeps many
+// pixels pending at once, where a fast form that skips pixels would go wrong.
+TEST(FastForms, ThinningMatchesThePlainReadingOnLargerFigures) {
+    const Size s{97, 83};
+    Plane disc(static_cast<std::size_t>(s.width) * s.height * 3, 255);
+    std::mt19937 random(15);
+    std::uniform_int_distribution<std::int32_t> percent(0, 99);
+    for (std::int32_t r = 0; r < s.height; ++r) {
+        for (std::int32_t c = 0; c < s.width; ++c) {
+            const std::int32_t dr = r - 40, dc = c - 45;
+            if (dr * dr + dc * dc < 36 * 36 && percent(random) < 97)
+                plain::Set(disc, plain::At(s, r, c), 0);
+        }
+    }
+    ExpectThinningMatches(disc, s, "noisy disc");
+}
+
+}  // namespace
