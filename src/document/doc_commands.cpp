@@ -1,1 +1,122 @@
+#include <array>
+
+#include "document/surface.h"
 #include "document/tessilo_doc.h"
+#include "framework/command_ids.h"
+#include "imaging/binarize.h"
+#include "imaging/geometry.h"
+#include "imaging/grey.h"
+#include "imaging/modes.h"
+#include "imaging/plane_utils.h"
+#include "imaging/shape.h"
+#include "imaging/thinning.h"
+
+// The mode is recorded before the operation runs, and the handlers look at
+// no result: an operation that refuses leaves its plane as it was, and the
+// panes and menus change all the same.
+void CTessiloDoc::RunGreyCommand(std::int32_t mode, std::int32_t (*run)(const std::uint8_t*)) {
+    m_host.BeginWaitCursor();
+    m_greyMode = mode;
+    run(m_pOriginal);
+    ShowGreyResult();
+    m_host.EndWaitCursor();
+    m_host.UpdateAllViews();
+}
+
+void CTessiloDoc::RunBinaryCommand(std::int32_t mode, std::int32_t (*run)(std::uint8_t*)) {
+    m_host.BeginWaitCursor();
+    m_binMode = mode;
+    run(m_pBinary);
+    ShowBinaryResult();
+    m_host.EndWaitCursor();
+    m_host.UpdateAllViews();
+}
+
+void CTessiloDoc::RunShapeCommand(std::int32_t (*run)(std::uint8_t*, std::uint8_t*)) {
+    m_host.BeginWaitCursor();
+    run(m_pBinary, m_pWork);
+    // The binary plane takes the result so that the next shape command
+    // continues from it.
+    CopyPlane(m_pWork, m_pBinary, g_geometry.width, g_geometry.height, g_geometry.bytesPerPixel,
+              g_geometry.rowStride);
+    PaintLeftSurface(m_pOriginal);
+    PaintRightSurface(m_pWork);
+    m_host.UpdateAllViews();
+    m_host.EndWaitCursor();
+}
+
+void CTessiloDoc::ShowGreyResult() {
+    PaintLeftSurface(m_pOriginal);
+    PaintRightSurface(g_pGrey);
+    // A new grey image invalidates any binarization: it must run again before
+    // a shape command.
+    m_host.EnableMenuPopup(POPUP_BINARIZE, true);
+    m_host.EnableMenuPopup(POPUP_PROCESS, false);
+    m_host.DrawMenuBar();
+    m_binMode = BIN_NONE;
+}
+
+void CTessiloDoc::ShowBinaryResult() {
+    PaintLeftSurface(m_pOriginal);
+    PaintRightSurface(m_pBinary);
+    m_host.EnableMenuPopup(POPUP_PROCESS, true);
+    m_host.DrawMenuBar();
+}
+
+void CTessiloDoc::OnMono() { RunGreyCommand(GREY_MONO, GreyMono); }
+void CTessiloDoc::OnMono2() { RunGreyCommand(GREY_MONO2, GreyMono2); }
+void CTessiloDoc::OnHls() { RunGreyCommand(GREY_HLS, GreyHls); }
+void CTessiloDoc::OnHls2() { RunGreyCommand(GREY_HLS2, GreyHls2); }
+
+void CTessiloDoc::OnGraph() { m_host.RunHistogramDialog(); }
+
+void CTessiloDoc::OnBinBatch() { RunBinaryCommand(BIN_BATCH, BinarizeBatch); }
+void CTessiloDoc::OnBinLocal() { RunBinaryCommand(BIN_LOCAL, BinarizeLocal); }
+void CTessiloDoc::OnBinHysteresis() { RunBinaryCommand(BIN_HYSTERESIS, BinarizeHysteresis); }
+
+void CTessiloDoc::OnThin() { RunShapeCommand(Thin); }
+void CTessiloDoc::OnThin2() { RunShapeCommand(ThinToStable); }
+void CTessiloDoc::OnShrink() {
+    RunShapeCommand(
+        [](std::uint8_t* source, std::uint8_t* result) { return Shrink(source, result); });
+}
+void CTessiloDoc::OnExpand() {
+    RunShapeCommand(
+        [](std::uint8_t* source, std::uint8_t* result) { return Expand(source, result); });
+}
+void CTessiloDoc::OnDenoise() {
+    RunShapeCommand(
+        [](std::uint8_t* source, std::uint8_t* result) { return RemoveNoise(source, result); });
+}
+
+void CTessiloDoc::OnUpdateMono(CCmdUI& ui) { ui.SetCheck(m_greyMode == GREY_MONO ? 1 : 0); }
+void CTessiloDoc::OnUpdateMono2(CCmdUI& ui) { ui.SetCheck(m_greyMode == GREY_MONO2 ? 1 : 0); }
+void CTessiloDoc::OnUpdateHls(CCmdUI& ui) { ui.SetCheck(m_greyMode == GREY_HLS ? 1 : 0); }
+void CTessiloDoc::OnUpdateHls2(CCmdUI& ui) { ui.SetCheck(m_greyMode == GREY_HLS2 ? 1 : 0); }
+void CTessiloDoc::OnUpdateGraph(CCmdUI& ui) { ui.Enable(m_greyMode != GREY_NONE); }
+void CTessiloDoc::OnUpdateBinBatch(CCmdUI& ui) { ui.SetCheck(m_binMode == BIN_BATCH ? 1 : 0); }
+void CTessiloDoc::OnUpdateBinLocal(CCmdUI& ui) { ui.SetCheck(m_binMode == BIN_LOCAL ? 1 : 0); }
+void CTessiloDoc::OnUpdateBinHysteresis(CCmdUI& ui) {
+    ui.SetCheck(m_binMode == BIN_HYSTERESIS ? 1 : 0);
+}
+
+std::span<const CCommandEntry<CTessiloDoc>> CTessiloDoc::CommandMap() {
+    using D = CTessiloDoc;
+    static constexpr std::array<CCommandEntry<D>, 14> kMap{{
+        {ID_FILE_OPEN, &D::OnFileOpen, nullptr},
+        {ID_MONO, &D::OnMono, &D::OnUpdateMono},
+        {ID_MONO2, &D::OnMono2, &D::OnUpdateMono2},
+        {ID_HLS, &D::OnHls, &D::OnUpdateHls},
+        {ID_HLS2, &D::OnHls2, &D::OnUpdateHls2},
+        {ID_GRAPH, &D::OnGraph, &D::OnUpdateGraph},
+        {ID_BIN_BATCH, &D::OnBinBatch, &D::OnUpdateBinBatch},
+        {ID_BIN_LOCAL, &D::OnBinLocal, &D::OnUpdateBinLocal},
+        {ID_BIN_HYSTERESIS, &D::OnBinHysteresis, &D::OnUpdateBinHysteresis},
+        {ID_THIN, &D::OnThin, nullptr},
+        {ID_THIN2, &D::OnThin2, nullptr},
+        {ID_SHRINK, &D::OnShrink, nullptr},
+        {ID_EXPAND, &D::OnExpand, nullptr},
+        {ID_DENOISE, &D::OnDenoise, nullptr},
+    }};
+    return kMap;
+}

@@ -1,1 +1,122 @@
+#include <cstring>
+
+#include "document/bmp_geometry.h"
+#include "document/regular_file.h"
+#include "document/surface.h"
 #include "document/tessilo_doc.h"
+#include "framework/command_ids.h"
+#include "imaging/geometry.h"
+
+namespace {
+
+// Large enough that a big picture takes a few dozen reads, small enough to
+// be had whenever the planes could be.
+constexpr std::size_t kReadBufferBytes = std::size_t{1} << 20;
+
+std::uint32_t LittleEndian(const std::uint8_t* at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
+    return value;
+}
+
+BitmapFileHeader DecodeFileHeader(const std::uint8_t* bytes) {
+    BitmapFileHeader header;
+    header.bfType[0] = bytes[0];
+    header.bfType[1] = bytes[1];
+    header.bfSize = LittleEndian(bytes + 2, 4);
+    header.bfReserved1 = static_cast<std::uint16_t>(LittleEndian(bytes + 6, 2));
+    header.bfReserved2 = static_cast<std::uint16_t>(LittleEndian(bytes + 8, 2));
+    header.bfOffBits = LittleEndian(bytes + 10, 4);
+    return header;
+}
+
+BitmapInfoHeader DecodeInfoHeader(const std::uint8_t* bytes) {
+    BitmapInfoHeader header;
+    header.biSize = LittleEndian(bytes, 4);
+    header.biWidth = static_cast<std::int32_t>(LittleEndian(bytes + 4, 4));
+    header.biHeight = static_cast<std::int32_t>(LittleEndian(bytes + 8, 4));
+    header.biPlanes = static_cast<std::uint16_t>(LittleEndian(bytes + 12, 2));
+    header.biBitCount = static_cast<std::uint16_t>(LittleEndian(bytes + 14, 2));
+    header.biCompression = LittleEndian(bytes + 16, 4);
+    header.biSizeImage = LittleEndian(bytes + 20, 4);
+    header.biXPelsPerMeter = static_cast<std::int32_t>(LittleEndian(bytes + 24, 4));
+    header.biYPelsPerMeter = static_cast<std::int32_t>(LittleEndian(bytes + 28, 4));
+    header.biClrUsed = LittleEndian(bytes + 32, 4);
+    header.biClrImportant = LittleEndian(bytes + 36, 4);
+    return header;
+}
+
+}  // namespace
+
+std::int32_t CTessiloDoc::LoadBmpFile(const std::string& path) {
+    CRegularFile file;
+    if (!file.Open(path)) return 0;
+    const auto refuse = [this](const char* message) {
+        m_host.MessageBox(message);
+        return 0;
+    };
+
+    if (file.Length() < kFileHeaderSize) return refuse("BMP File Header異常 1");
+    std::uint8_t fileHeader[kFileHeaderSize];
+    if (file.ReadAt(0, fileHeader, kFileHeaderSize) < kFileHeaderSize)
+        return refuse("BMP File Header異常 2");
+    m_fileHeader = DecodeFileHeader(fileHeader);
+    if (m_fileHeader.bfType[0] != 0x42) return refuse("BMP File Header異常 3");
+    if (m_fileHeader.bfType[1] != 0x4D) return refuse("BMP File Header異常 4");
+    m_offBits = static_cast<std::int32_t>(m_fileHeader.bfOffBits);
+
+    if (file.Length() - kFileHeaderSize < kInfoHeaderSize) return refuse("BMP Inf. Header異常 1");
+    std::uint8_t infoHeader[kInfoHeaderSize];
+    if (file.ReadAt(kFileHeaderSize, infoHeader, kInfoHeaderSize) < kInfoHeaderSize)
+        return refuse("BMP Inf. Header異常 2");
+    m_infoHeader = DecodeInfoHeader(infoHeader);
+    if (m_infoHeader.biBitCount != 24) return refuse("BMP Inf. Header biBitCount 異常");
+
+    // Refused before any plane is freed, so the image shown before stays.
+    const std::optional<BmpGeometry> geometry =
+        ComputeBmpGeometry(m_infoHeader.biWidth, m_infoHeader.biHeight);
+    if (!geometry) return refuse("BMP Inf. Header画像サイズ異常");
+
+    m_width = geometry->width;
+    m_fileRowBytes = geometry->fileRowBytes;
+    m_fileHeight = m_infoHeader.biHeight;
+    m_height = geometry->height;
+    g_geometry = ImageGeometry{geometry->width, geometry->height, 3, geometry->rowStride,
+                               geometry->planeSize};
+    if (AllocatePlanes() != -1) {
+        ReturnToStartUpState();
+        return 0;
+    }
+
+    m_host.BeginWaitCursor();
+    // Reading the file's rows in their stored order keeps the reads sequential;
+    // rows are stored bottom-up when the height is positive.
+    CBufferedReader reader(file, kReadBufferBytes);
+    const auto rowBytes = static_cast<std::size_t>(g_geometry.rowStride);
+    // An image of width 0 has nothing to read, however many rows it claims.
+    const std::int32_t rows = rowBytes == 0 ? 0 : m_height;
+    for (std::int32_t fileRow = 0; fileRow < rows; ++fileRow) {
+        const std::int32_t row = m_fileHeight > 0 ? m_height - 1 - fileRow : fileRow;
+        reader.Copy(FileRowOffset(m_fileHeader.bfOffBits, fileRow, m_fileRowBytes),
+                    m_pOriginal + static_cast<std::size_t>(row) * rowBytes, rowBytes);
+    }
+
+    g_imageLoaded = -1;
+    m_greyMode = 0;
+    m_binMode = 0;
+    m_host.EndWaitCursor();
+    return 1;
+}
+
+void CTessiloDoc::ReturnToStartUpState() {
+    FreePlanes();
+    g_geometry = ImageGeometry{};
+    g_imageLoaded = 0;
+    m_greyMode = 0;
+    m_binMode = 0;
+    for (std::int32_t popup : {POPUP_GREY, POPUP_BINARIZE, POPUP_PROCESS})
+        m_host.EnableMenuPopup(popup, false);
+    m_host.DrawMenuBar();
+    ReleaseAllSurfaces();
+    m_host.UpdateAllViews();
+}

@@ -1,1 +1,57 @@
+#include <new>
+
 #include "document/tessilo_doc.h"
+#include "imaging/geometry.h"
+
+namespace {
+
+class CHeapPlaneAllocator final : public CPlaneAllocator {
+public:
+    // nothrow new[] gives a distinct block even for 0 bytes, so an empty
+    // image still counts as allocated.
+    std::uint8_t* Allocate(std::size_t size) override {
+        return new (std::nothrow) std::uint8_t[size];
+    }
+    void Free(std::uint8_t* block) override { delete[] block; }
+};
+
+}  // namespace
+
+CPlaneAllocator& DefaultPlaneAllocator() {
+    static CHeapPlaneAllocator allocator;
+    return allocator;
+}
+
+CTessiloDoc::CTessiloDoc(CDocumentHost& host, CPlaneAllocator& allocator)
+    : m_host(host), m_allocator(allocator) {
+    g_imageLoaded = 0;
+    g_geometry = ImageGeometry{};
+    g_pGrey = nullptr;
+}
+
+CTessiloDoc::~CTessiloDoc() { FreePlanes(); }
+
+std::int32_t CTessiloDoc::AllocatePlanes() {
+    FreePlanes();
+    // The loader only sets geometries whose plane size is not negative.
+    const auto size = static_cast<std::size_t>(g_geometry.planeSize);
+    for (std::uint8_t** plane : {&m_pOriginal, &g_pGrey, &m_pBinary, &m_pWork}) {
+        *plane = m_allocator.Allocate(size);
+        if (*plane == nullptr) {
+            m_host.MessageBox("空きメモリ不足");
+            return 0;
+        }
+    }
+    return -1;
+}
+
+void CTessiloDoc::FreePlanes() {
+    for (std::uint8_t** plane : {&m_pOriginal, &g_pGrey, &m_pBinary, &m_pWork}) {
+        if (*plane != nullptr) {
+            m_allocator.Free(*plane);
+            *plane = nullptr;
+        }
+    }
+}
+
+bool CTessiloDoc::OnNewDocument() { return true; }

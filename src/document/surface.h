@@ -19,7 +19,8 @@ struct SurfaceGeometry {
 };
 
 // The size of both surfaces and the layout of the planes painted into them;
-// written only by RebuildLeftSurface, from g_geometry.
+// written by RebuildLeftSurface, from g_geometry, and cleared by
+// ReleaseAllSurfaces.
 extern SurfaceGeometry g_surfaceGeometry;
 
 class CSurface {
@@ -38,6 +39,10 @@ private:
     friend void RebuildLeftSurface(CSurfaceView* view);
     friend void RebuildRightSurface(CSurfaceView* view);
     friend void ReleaseSurface(CSurface& surface);
+
+    // Releases the surface, then makes it afresh at the size of
+    // g_surfaceGeometry and gives `view`, when not null, that scroll size.
+    void Recreate(CSurfaceView* view);
 
     std::uint32_t* m_pBits = nullptr;
     bool m_exists = false;
@@ -62,3 +67,7 @@ void PaintRightSurface(const std::uint8_t* plane);
 
 // Frees the surface and marks it absent; nothing when already absent.
 void ReleaseSurface(CSurface& surface);
+
+// Releases both surfaces and sets g_surfaceGeometry to 0 x 0, as before the
+// first load.
+void ReleaseAllSurfaces();

@@ -33,8 +33,7 @@ CPlaneAllocator& DefaultPlaneAllocator();
 
 class CTessiloDoc {
 public:
-    explicit CTessiloDoc(CDocumentHost& host,
-                         CPlaneAllocator& allocator = DefaultPlaneAllocator());
+    explicit CTessiloDoc(CDocumentHost& host, CPlaneAllocator& allocator = DefaultPlaneAllocator());
     CTessiloDoc(const CTessiloDoc&) = delete;
     CTessiloDoc& operator=(const CTessiloDoc&) = delete;
     ~CTessiloDoc();
@@ -101,6 +100,15 @@ public:
     std::int32_t m_binMode = 0;   // BinMode run last; 0 since the last load or grey
 
 private:
+    // The steps every command of a kind shares; `run` is the image operation.
+    void RunGreyCommand(std::int32_t mode, std::int32_t (*run)(const std::uint8_t*));
+    void RunBinaryCommand(std::int32_t mode, std::int32_t (*run)(std::uint8_t*));
+    void RunShapeCommand(std::int32_t (*run)(std::uint8_t*, std::uint8_t*));
+
+    // After a failed plane allocation: no planes, geometry 0, popups 1 to 3
+    // grayed, no surfaces, as at start-up, so nothing reads a missing plane.
+    void ReturnToStartUpState();
+
     CDocumentHost& m_host;
     CPlaneAllocator& m_allocator;
 };

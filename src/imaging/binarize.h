@@ -10,7 +10,8 @@
 //                       a black one
 //
 // Result -1 when written; 0, with nothing written, when g_pGrey,
-// `destination` or any of width, height, bytesPerPixel, rowStride is zero.
+// `destination` or any of width, height, bytesPerPixel, rowStride is zero
+// (or negative).
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 // (Blue weighs 3 and red 1 in W, on purpose.)
 // Result -1 when every pixel of g_pGrey is written; 0, with nothing written,
 // when `source`, g_pGrey or any of width, height, bytesPerPixel, rowStride is
-// zero. Nothing is allocated.
+// zero (or negative). Nothing is allocated.
 #pragma once
 
 #include <cstdint>

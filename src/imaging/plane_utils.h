@@ -8,14 +8,14 @@
 
 // Copies every pixel of the width x height image from `source` to the same
 // place in `destination`. -1 when done; 0, nothing written, when a plane is
-// null or a geometry value is zero. The planes never overlap.
+// null or a geometry value is zero (or negative). The planes never overlap.
 std::int32_t CopyPlane(const std::uint8_t* source, std::uint8_t* destination,
                        std::int32_t width, std::int32_t height,
                        std::int32_t bytesPerPixel, std::int32_t rowStride);
 
 // Writes white into every pixel of the first and last row and column.
 // -1 when done; 0, nothing written, when the plane is null or a geometry
-// value is zero.
+// value is zero (or negative).
 std::int32_t WhitenBorder(std::uint8_t* plane, std::int32_t width, std::int32_t height,
                           std::int32_t bytesPerPixel, std::int32_t rowStride);
 

@@ -5,7 +5,8 @@
 //   Expand       black when n >= 1, else white
 //   RemoveNoise  white when n = 0, else a copy of the source pixel
 // The source is never changed. Result -1 when written; 0, nothing written,
-// when a plane is null or width, height, bytesPerPixel or rowStride is zero.
+// when a plane is null or width, height, bytesPerPixel or rowStride is zero
+// (or negative).
 #pragma once
 
 #include <cstdint>

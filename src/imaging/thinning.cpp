@@ -1,1 +1,110 @@
 #include "imaging/thinning.h"
+
+#include <array>
+#include <cstddef>
+
+#include "imaging/pixel_access.h"
+#include "imaging/plane_utils.h"
+
+namespace {
+
+struct Step {
+    std::int32_t row;
+    std::int32_t column;
+};
+
+// Neighbour d of a pixel, clockwise from the upper left.
+constexpr std::array<Step, 8> kNeighbours{{
+    {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1},
+}};
+
+// Start numbers of the four passes of a sweep. Another order thins a shape
+// differently, so this one is part of the result.
+constexpr std::array<std::int32_t, 4> kPassStarts{2, 6, 0, 4};
+
+// Bit d set for neighbours d, d + 1, d + 2 (mod 8): each template is this run
+// turned round the ring, black from d and white from d + 4.
+constexpr std::uint32_t RunOfThree(std::int32_t d) {
+    const std::uint32_t run = 0b111u << (d & 7);
+    return (run | (run >> 8)) & 0xFFu;
+}
+
+std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result) {
+    return ThinSweep(test, result, g_geometry.width, g_geometry.height,
+                     g_geometry.bytesPerPixel, g_geometry.rowStride);
+}
+
+// Refuses exactly as both operations must, before anything is written;
+// otherwise leaves the first plane with a white border and the second a copy
+// of it, ready for the first sweep.
+bool Prepare(std::uint8_t* first, std::uint8_t* second) {
+    const ImageGeometry& g = g_geometry;
+    if (first == nullptr || second == nullptr || !GeometryUsable(g)) return false;
+    WhitenBorder(first, g.width, g.height, g.bytesPerPixel, g.rowStride);
+    CopyPlane(first, second, g.width, g.height, g.bytesPerPixel, g.rowStride);
+    return true;
+}
+
+}  // namespace
+
+std::int32_t TryRemovePixel(const std::uint8_t* test, std::uint8_t* result,
+                            std::int32_t bytesPerPixel, std::int32_t rowStride,
+                            std::int32_t row, std::int32_t column, std::int32_t k) {
+    const std::ptrdiff_t centre = PixelOffset(row, column, bytesPerPixel, rowStride);
+    std::uint32_t black = 0;
+    std::uint32_t white = 0;
+    for (std::size_t d = 0; d < kNeighbours.size(); ++d) {
+        const std::uint8_t level =
+            test[centre + PixelOffset(kNeighbours[d].row, kNeighbours[d].column, bytesPerPixel,
+                                      rowStride) +
+                 kLevelOffset];
+        black |= static_cast<std::uint32_t>(level == kBlack) << d;
+        white |= static_cast<std::uint32_t>(level == kWhite) << d;
+    }
+    const std::int32_t start = k & 7;
+    for (std::int32_t d = start; d < start + 3; ++d) {
+        const std::uint32_t wantBlack = RunOfThree(d);
+        const std::uint32_t wantWhite = RunOfThree(d + 4);
+        if ((black & wantBlack) == wantBlack && (white & wantWhite) == wantWhite) {
+            SetLevel(result + centre, kWhite);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::int32_t ThinSweep(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
+                       std::int32_t height, std::int32_t bytesPerPixel,
+                       std::int32_t rowStride) {
+    std::int32_t removed = 0;
+    for (const std::int32_t k : kPassStarts) {
+        // Every test of a pass reads this snapshot, so a removal shows only
+        // from the next pass on.
+        CopyPlane(result, test, width, height, bytesPerPixel, rowStride);
+        for (std::int32_t row = 1; row < height - 1; ++row) {
+            for (std::int32_t column = 1; column < width - 1; ++column) {
+                const std::ptrdiff_t offset = PixelOffset(row, column, bytesPerPixel, rowStride);
+                if (test[offset + kLevelOffset] == kBlack) {
+                    removed += TryRemovePixel(test, result, bytesPerPixel, rowStride, row,
+                                              column, k);
+                }
+            }
+        }
+    }
+    return removed;
+}
+
+std::int32_t Thin(std::uint8_t* first, std::uint8_t* second) {
+    if (!Prepare(first, second)) return 0;
+    Sweep(first, second);
+    return -1;
+}
+
+std::int32_t ThinToStable(std::uint8_t* first, std::uint8_t* second) {
+    if (!Prepare(first, second)) return 0;
+    // Each sweep that removes something turns black pixels white and none
+    // back, so the loop ends.
+    while (Sweep(first, second) > 0) {
+    }
+    return -1;
+}

@@ -13,7 +13,7 @@
 //     image after three passes) and the second the result;
 //   - after ThinToStable both hold the result.
 // Result -1 when done; 0, nothing changed, when a plane is null or width,
-// height, bytesPerPixel or rowStride is zero.
+// height, bytesPerPixel or rowStride is zero (or negative).
 #pragma once
 
 #include <cstdint>

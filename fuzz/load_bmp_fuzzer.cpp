@@ -1,0 +1,109 @@
+// Feeds arbitrary bytes to the loader as a file, then runs the whole
+// processing chain, the histogram and the surface paints on whatever loaded.
+// Images above kMaxPixels are skipped before loading so that every run stays
+// short; geometry the loader refuses is always tried.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "document/surface.h"
+#include "document/tessilo_doc.h"
+#include "imaging/geometry.h"
+#include "imaging/histogram.h"
+
+namespace {
+
+constexpr std::int64_t kMaxPixels = 1 << 16;
+
+class QuietHost final : public CDocumentHost {
+public:
+    void MessageBox(const std::string&) override {}
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    void EnableMenuPopup(std::int32_t, bool) override {}
+    void DrawMenuBar() override {}
+    void SetTitle(const std::string&) override {}
+    void UpdateAllViews() override {}
+    std::optional<std::string> RunOpenFileDialog(const OpenFileDialogSettings&) override {
+        return std::nullopt;
+    }
+    // Stands in for the dialog's paint, which reads the grey plane afresh.
+    void RunHistogramDialog() override {
+        const LuminanceHistogram histogram = ComputeLuminanceHistogram(
+            g_pGrey, g_geometry.width, g_geometry.height, g_geometry.bytesPerPixel,
+            g_geometry.rowStride);
+        if (ComputeHistogramCurve(histogram).y[0] > 254) std::abort();
+    }
+    CSurfaceView* GetActiveView() override { return nullptr; }
+};
+
+std::int64_t Field32(const std::uint8_t* data, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{data[at + i]} << (8 * i);
+    return static_cast<std::int32_t>(value);
+}
+
+bool TooLargeToProcessQuickly(const std::uint8_t* data, std::size_t size) {
+    if (size < 26) return false;
+    const std::int64_t width = Field32(data, 18);
+    const std::int64_t height = Field32(data, 22);
+    return width > 0 && height != 0 && width * (height < 0 ? -height : height) > kMaxPixels;
+}
+
+// One in-memory file, rewritten for every input; the loader sees it through
+// its /proc path as an ordinary regular file.
+struct MemoryFile {
+    int fd = -1;
+    std::string path;
+};
+
+const MemoryFile& Input() {
+    static const MemoryFile file = [] {
+        const int fd = memfd_create("bmp-input", 0);
+        if (fd < 0) std::abort();
+        return MemoryFile{fd, "/proc/self/fd/" + std::to_string(fd)};
+    }();
+    return file;
+}
+
+void WriteInput(const std::uint8_t* data, std::size_t size) {
+    const int fd = Input().fd;
+    if (ftruncate(fd, 0) != 0) std::abort();
+    if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
+}
+
+void RunChain(CTessiloDoc& document) {
+    document.OnMono();
+    document.OnGraph();
+    document.OnBinBatch();
+    document.OnThin();
+    document.OnMono2();
+    document.OnBinLocal();
+    document.OnThin2();
+    document.OnHls();
+    document.OnBinHysteresis();
+    document.OnShrink();
+    document.OnExpand();
+    document.OnDenoise();
+    document.OnHls2();
+    document.OnGraph();
+    document.OnBinBatch();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (TooLargeToProcessQuickly(data, size)) return -1;
+    WriteInput(data, size);
+
+    static QuietHost host;
+    static CTessiloDoc document(host);
+    if (document.LoadBmpFile(Input().path) == 1) {
+        document.ShowLoadedImage(Input().path);
+        RunChain(document);
+    }
+    return 0;
+}

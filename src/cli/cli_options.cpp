@@ -1,0 +1,142 @@
+#include "cli/cli_options.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "framework/command_ids.h"
+
+const char* const kCliUsage =
+    "usage: tessilo-cli INPUT.bmp [--grey mono|mono2|hls|hls2] [--bin batch|local|hysteresis] "
+    "[--op thin|thin2|shrink|expand|denoise]... [--output OUT.bmp] [--histogram]";
+const char* const kCliVersion = "tessilo-cli 1.0";
+
+namespace {
+
+struct NamedCommand {
+    std::string_view name;
+    std::int32_t command;
+};
+
+constexpr std::array kGreyValues{
+    NamedCommand{"mono", ID_MONO},
+    NamedCommand{"mono2", ID_MONO2},
+    NamedCommand{"hls", ID_HLS},
+    NamedCommand{"hls2", ID_HLS2},
+};
+
+constexpr std::array kBinValues{
+    NamedCommand{"batch", ID_BIN_BATCH},
+    NamedCommand{"local", ID_BIN_LOCAL},
+    NamedCommand{"hysteresis", ID_BIN_HYSTERESIS},
+};
+
+constexpr std::array kOpValues{
+    NamedCommand{"thin", ID_THIN},     NamedCommand{"thin2", ID_THIN2},
+    NamedCommand{"shrink", ID_SHRINK}, NamedCommand{"expand", ID_EXPAND},
+    NamedCommand{"denoise", ID_DENOISE},
+};
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// Walks the arguments once; the first fault found is the one reported.
+class Parser {
+public:
+    explicit Parser(std::span<const std::string> args) : m_args(args) {}
+
+    CliParseResult Run() {
+        while (m_next < m_args.size() && m_result.Ok() &&
+               m_result.options.action == CliAction::Run) {
+            TakeArgument(m_args[m_next++]);
+        }
+        if (m_result.Ok() && m_result.options.action == CliAction::Run) CheckCombination();
+        return std::move(m_result);
+    }
+
+private:
+    void TakeArgument(const std::string& arg) {
+        if (arg == "--help") {
+            m_result.options.action = CliAction::Help;
+        } else if (arg == "--version") {
+            m_result.options.action = CliAction::Version;
+        } else if (arg == "--grey") {
+            TakeCommandOnce(arg, kGreyValues, m_result.options.greyCommand);
+        } else if (arg == "--bin") {
+            TakeCommandOnce(arg, kBinValues, m_result.options.binCommand);
+        } else if (arg == "--op") {
+            if (const auto command = TakeCommand(arg, kOpValues)) {
+                m_result.options.opCommands.push_back(*command);
+            }
+        } else if (arg == "--output") {
+            if (Repeated(arg, m_result.options.output.has_value())) return;
+            if (const auto value = TakeValue(arg)) m_result.options.output = *value;
+        } else if (arg == "--histogram") {
+            if (Repeated(arg, m_result.options.histogram)) return;
+            m_result.options.histogram = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            Fail("unknown option " + Quoted(arg));
+        } else if (m_haveInput) {
+            Fail("more than one input file: " + Quoted(m_result.options.input) + " and " +
+                 Quoted(arg));
+        } else {
+            m_result.options.input = arg;
+            m_haveInput = true;
+        }
+    }
+
+    void CheckCombination() {
+        const CliOptions& options = m_result.options;
+        if (!m_haveInput) {
+            Fail("no input file");
+        } else if (options.binCommand && !options.greyCommand) {
+            Fail("'--bin' needs '--grey'");
+        } else if (!options.opCommands.empty() && !options.binCommand) {
+            Fail("'--op' needs '--bin'");
+        } else if (options.histogram && !options.greyCommand) {
+            Fail("'--histogram' needs '--grey'");
+        }
+    }
+
+    template <std::size_t N>
+    void TakeCommandOnce(const std::string& option, const std::array<NamedCommand, N>& values,
+                         std::optional<std::int32_t>& slot) {
+        if (Repeated(option, slot.has_value())) return;
+        slot = TakeCommand(option, values);
+    }
+
+    template <std::size_t N>
+    std::optional<std::int32_t> TakeCommand(const std::string& option,
+                                            const std::array<NamedCommand, N>& values) {
+        const auto value = TakeValue(option);
+        if (!value) return std::nullopt;
+        for (const NamedCommand& entry : values) {
+            if (entry.name == *value) return entry.command;
+        }
+        Fail("unknown value " + Quoted(*value) + " for " + Quoted(option));
+        return std::nullopt;
+    }
+
+    std::optional<std::string> TakeValue(const std::string& option) {
+        if (m_next == m_args.size()) {
+            Fail(Quoted(option) + " needs a value");
+            return std::nullopt;
+        }
+        return m_args[m_next++];
+    }
+
+    bool Repeated(const std::string& option, bool alreadyGiven) {
+        if (alreadyGiven) Fail(Quoted(option) + " given more than once");
+        return alreadyGiven;
+    }
+
+    void Fail(std::string message) { m_result.error = std::move(message); }
+
+    std::span<const std::string> m_args;
+    std::size_t m_next = 0;
+    bool m_haveInput = false;
+    CliParseResult m_result;
+};
+
+}  // namespace
+
+CliParseResult ParseCliArguments(std::span<const std::string> args) { return Parser(args).Run(); }

@@ -1,0 +1,165 @@
+#include "cli/cli_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "cli/console_host.h"
+#include "document/bmp_writer.h"
+#include "document/tessilo_doc.h"
+#include "imaging/geometry.h"
+#include "imaging/histogram.h"
+
+namespace {
+
+const char* const kHelp =
+    "Converts a 24-bit BMP to grey, binarizes it and applies shape operations,\n"
+    "exactly as the Tessilo window does.\n"
+    "\n"
+    "  --grey METHOD   grey conversion: mono, mono2, hls or hls2\n"
+    "  --bin METHOD    binarization of the grey image: batch, local or hysteresis\n"
+    "  --op OPERATION  shape operation on the binary image, in the order given:\n"
+    "                  thin, thin2, shrink, expand or denoise (may repeat)\n"
+    "  --output FILE   writes the last image produced as a 24-bit BMP\n"
+    "  --histogram     prints the grey image's histogram: LEVEL COUNT Y per line\n"
+    "  --help          prints this text\n"
+    "  --version       prints the version\n";
+
+// The loader would block on a FIFO and read a directory as garbage, so only a
+// regular file goes on to it; O_NONBLOCK keeps the probe itself from waiting.
+std::optional<std::string> WhyNotOpenable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::string(std::strerror(errno));
+    struct stat info {};
+    std::optional<std::string> reason;
+    if (::fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+    }
+    ::close(fd);
+    return reason;
+}
+
+std::optional<std::string> WriteWholeFile(const std::string& path,
+                                          const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return std::string(std::strerror(errno));
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return std::string(std::strerror(error));
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    // A full disk may show itself only when the file is closed.
+    if (::close(fd) != 0) return std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
+std::optional<std::string> WriteOutput(const std::string& path, const std::uint8_t* plane) {
+    try {
+        return WriteWholeFile(path, EncodeBmp24(plane, g_geometry.width, g_geometry.height));
+    } catch (const std::bad_alloc&) {
+        return std::string("out of memory");
+    }
+}
+
+void PrintHistogram(std::ostream& out) {
+    const LuminanceHistogram histogram =
+        ComputeLuminanceHistogram(g_pGrey, g_geometry.width, g_geometry.height,
+                                  g_geometry.bytesPerPixel, g_geometry.rowStride);
+    const HistogramCurve curve = ComputeHistogramCurve(histogram);
+    std::string text;
+    for (std::int32_t level = 0; level < HISTOGRAM_SIZE; ++level) {
+        text += std::to_string(level);
+        text += ' ';
+        text += std::to_string(histogram.counts[level]);
+        text += ' ';
+        text += curve.empty ? std::string("-") : std::to_string(curve.y[level]);
+        text += '\n';
+    }
+    out << text;
+}
+
+int FinishOutput(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) return kCliExitOk;
+    err << "tessilo-cli: cannot write standard output\n";
+    return kCliExitFailure;
+}
+
+}  // namespace
+
+int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    if (const auto reason = WhyNotOpenable(options.input)) {
+        err << "tessilo-cli: cannot open " << options.input << ": " << *reason << '\n';
+        return kCliExitFailure;
+    }
+
+    CConsoleHost host(err);
+    CTessiloDoc document(host);
+    if (document.LoadBmpFile(options.input) != 1) {
+        // The file changed between the probe and the load; a refusal without a
+        // message must still not pass for success.
+        if (!host.MessageShown()) {
+            err << "tessilo-cli: cannot open " << options.input << ": cannot be read\n";
+        }
+        return kCliExitFailure;
+    }
+    // The commands paint the panes' surfaces, which must first take the new
+    // image's size, as they do when the window shows a loaded file.
+    document.ShowLoadedImage(options.input);
+
+    const auto commands = CTessiloDoc::CommandMap();
+    const std::uint8_t* last = document.m_pOriginal;
+    if (options.greyCommand) {
+        RouteCommand(document, commands, *options.greyCommand);
+        last = g_pGrey;
+    }
+    if (options.binCommand) {
+        RouteCommand(document, commands, *options.binCommand);
+        last = document.m_pBinary;
+    }
+    for (const std::int32_t command : options.opCommands) {
+        RouteCommand(document, commands, command);
+    }
+
+    if (options.output) {
+        if (const auto reason = WriteOutput(*options.output, last)) {
+            err << "tessilo-cli: cannot write " << *options.output << ": " << *reason << '\n';
+            return kCliExitFailure;
+        }
+    }
+    if (options.histogram) PrintHistogram(out);
+    return FinishOutput(out, err);
+}
+
+int RunCliCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    const CliParseResult parsed = ParseCliArguments(args);
+    if (!parsed.Ok()) {
+        err << "tessilo-cli: " << parsed.error << '\n' << kCliUsage << '\n';
+        return kCliExitUsage;
+    }
+    switch (parsed.options.action) {
+        case CliAction::Help:
+            out << kCliUsage << "\n\n" << kHelp;
+            return FinishOutput(out, err);
+        case CliAction::Version:
+            out << kCliVersion << '\n';
+            return FinishOutput(out, err);
+        case CliAction::Run:
+            break;
+    }
+    return RunCli(parsed.options, out, err);
+}

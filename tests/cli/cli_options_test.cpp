@@ -1,0 +1,161 @@
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/command_ids.h"
+
+namespace {
+
+CliParseResult Parse(const std::vector<std::string>& args) { return ParseCliArguments(args); }
+
+struct UsageErrorCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* error;
+};
+
+const UsageErrorCase kUsageErrors[] = {
+    {"nothing at all", {}, "no input file"},
+    {"options but no input", {"--grey", "mono"}, "no input file"},
+    {"two inputs", {"a.bmp", "b.bmp"}, "more than one input file: 'a.bmp' and 'b.bmp'"},
+    {"two inputs around options", {"a.bmp", "--grey", "mono", "b.bmp"},
+     "more than one input file: 'a.bmp' and 'b.bmp'"},
+    {"unknown long option", {"a.bmp", "--gray", "mono"}, "unknown option '--gray'"},
+    {"unknown short option", {"a.bmp", "-g"}, "unknown option '-g'"},
+    {"option written with =", {"a.bmp", "--grey=mono"}, "unknown option '--grey=mono'"},
+    {"grey without value", {"a.bmp", "--grey"}, "'--grey' needs a value"},
+    {"bin without value", {"a.bmp", "--grey", "mono", "--bin"}, "'--bin' needs a value"},
+    {"op without value", {"a.bmp", "--grey", "mono", "--bin", "local", "--op"},
+     "'--op' needs a value"},
+    {"output without value", {"a.bmp", "--output"}, "'--output' needs a value"},
+    {"unknown grey value", {"a.bmp", "--grey", "MONO"}, "unknown value 'MONO' for '--grey'"},
+    {"option taken as grey value", {"a.bmp", "--grey", "--bin", "batch"},
+     "unknown value '--bin' for '--grey'"},
+    {"unknown bin value", {"a.bmp", "--grey", "hls", "--bin", "otsu"},
+     "unknown value 'otsu' for '--bin'"},
+    {"unknown op value", {"a.bmp", "--grey", "hls", "--bin", "batch", "--op", "erode"},
+     "unknown value 'erode' for '--op'"},
+    {"empty op value", {"a.bmp", "--grey", "hls", "--bin", "batch", "--op", ""},
+     "unknown value '' for '--op'"},
+    {"grey twice", {"a.bmp", "--grey", "mono", "--grey", "mono"},
+     "'--grey' given more than once"},
+    {"bin twice", {"a.bmp", "--grey", "mono", "--bin", "batch", "--bin", "local"},
+     "'--bin' given more than once"},
+    {"output twice", {"a.bmp", "--output", "x.bmp", "--output", "y.bmp"},
+     "'--output' given more than once"},
+    {"histogram twice", {"a.bmp", "--grey", "mono", "--histogram", "--histogram"},
+     "'--histogram' given more than once"},
+    {"bin without grey", {"a.bmp", "--bin", "batch"}, "'--bin' needs '--grey'"},
+    {"op without bin", {"a.bmp", "--grey", "mono", "--op", "thin"}, "'--op' needs '--bin'"},
+    {"op without grey or bin", {"a.bmp", "--op", "thin"}, "'--op' needs '--bin'"},
+    {"histogram without grey", {"a.bmp", "--histogram"}, "'--histogram' needs '--grey'"},
+    {"histogram without grey but with output", {"a.bmp", "--output", "o.bmp", "--histogram"},
+     "'--histogram' needs '--grey'"},
+    {"first fault wins over a later one", {"a.bmp", "--nope", "--grey"},
+     "unknown option '--nope'"},
+    {"fault in the scan wins over a missing input", {"--grey", "sepia"},
+     "unknown value 'sepia' for '--grey'"},
+    {"missing input wins over combination", {"--bin", "batch"}, "no input file"},
+};
+
+TEST(CliOptions, UsageErrors) {
+    for (const UsageErrorCase& c : kUsageErrors) {
+        SCOPED_TRACE(c.name);
+        const CliParseResult result = Parse(c.args);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_FALSE(result.Ok());
+    }
+}
+
+struct ValidCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* input;
+    std::optional<std::int32_t> grey;
+    std::optional<std::int32_t> bin;
+    std::vector<std::int32_t> ops;
+    std::optional<std::string> output;
+    bool histogram;
+};
+
+const ValidCase kValid[] = {
+    {"input alone", {"in.bmp"}, "in.bmp", {}, {}, {}, {}, false},
+    {"output of the original", {"in.bmp", "--output", "o.bmp"}, "in.bmp", {}, {}, {}, "o.bmp",
+     false},
+    {"each grey method 1", {"in.bmp", "--grey", "mono"}, "in.bmp", ID_MONO, {}, {}, {}, false},
+    {"each grey method 2", {"in.bmp", "--grey", "mono2"}, "in.bmp", ID_MONO2, {}, {}, {}, false},
+    {"each grey method 3", {"in.bmp", "--grey", "hls"}, "in.bmp", ID_HLS, {}, {}, {}, false},
+    {"each grey method 4", {"in.bmp", "--grey", "hls2"}, "in.bmp", ID_HLS2, {}, {}, {}, false},
+    {"batch", {"in.bmp", "--grey", "mono", "--bin", "batch"}, "in.bmp", ID_MONO, ID_BIN_BATCH,
+     {}, {}, false},
+    {"local", {"in.bmp", "--grey", "mono", "--bin", "local"}, "in.bmp", ID_MONO, ID_BIN_LOCAL,
+     {}, {}, false},
+    {"hysteresis", {"in.bmp", "--grey", "mono", "--bin", "hysteresis"}, "in.bmp", ID_MONO,
+     ID_BIN_HYSTERESIS, {}, {}, false},
+    {"every op in the order given, repeats kept",
+     {"in.bmp", "--grey", "hls2", "--bin", "local", "--op", "shrink", "--op", "expand", "--op",
+      "thin", "--op", "thin2", "--op", "denoise", "--op", "shrink"},
+     "in.bmp", ID_HLS2, ID_BIN_LOCAL,
+     {ID_SHRINK, ID_EXPAND, ID_THIN, ID_THIN2, ID_DENOISE, ID_SHRINK}, {}, false},
+    {"any order, input last",
+     {"--histogram", "--op", "thin", "--output", "o.bmp", "--bin", "batch", "--grey", "mono",
+      "in.bmp"},
+     "in.bmp", ID_MONO, ID_BIN_BATCH, {ID_THIN}, "o.bmp", true},
+    {"histogram with grey alone", {"in.bmp", "--grey", "mono2", "--histogram"}, "in.bmp",
+     ID_MONO2, {}, {}, {}, true},
+    {"output value taken as given", {"in.bmp", "--output", "--histogram"}, "in.bmp", {}, {}, {},
+     "--histogram", false},
+    {"a lone dash is a file name", {"-"}, "-", {}, {}, {}, {}, false},
+    {"an input named like a value", {"mono", "--grey", "mono"}, "mono", ID_MONO, {}, {}, {},
+     false},
+};
+
+TEST(CliOptions, ValidCommandLines) {
+    for (const ValidCase& c : kValid) {
+        SCOPED_TRACE(c.name);
+        const CliParseResult result = Parse(c.args);
+        ASSERT_TRUE(result.Ok()) << result.error;
+        const CliOptions& o = result.options;
+        EXPECT_EQ(o.action, CliAction::Run);
+        EXPECT_EQ(o.input, c.input);
+        EXPECT_EQ(o.greyCommand, c.grey);
+        EXPECT_EQ(o.binCommand, c.bin);
+        EXPECT_EQ(o.opCommands, c.ops);
+        EXPECT_EQ(o.output, c.output);
+        EXPECT_EQ(o.histogram, c.histogram);
+    }
+}
+
+struct ActionCase {
+    const char* name;
+    std::vector<std::string> args;
+    CliAction action;
+};
+
+const ActionCase kActions[] = {
+    {"help alone", {"--help"}, CliAction::Help},
+    {"version alone", {"--version"}, CliAction::Version},
+    {"help needs no input", {"--grey", "mono", "--help"}, CliAction::Help},
+    {"help stops before a later fault", {"--help", "--nope"}, CliAction::Help},
+    {"version before help", {"--version", "--help"}, CliAction::Version},
+};
+
+TEST(CliOptions, HelpAndVersionEndTheParse) {
+    for (const ActionCase& c : kActions) {
+        SCOPED_TRACE(c.name);
+        const CliParseResult result = Parse(c.args);
+        EXPECT_TRUE(result.Ok()) << result.error;
+        EXPECT_EQ(result.options.action, c.action);
+    }
+}
+
+TEST(CliOptions, FaultBeforeHelpIsReported) {
+    const CliParseResult result = Parse({"--nope", "--help"});
+    EXPECT_EQ(result.error, "unknown option '--nope'");
+}
+
+}  // namespace

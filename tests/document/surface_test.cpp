@@ -1,0 +1,77 @@
+#include "document/surface.h"
+
+#include <gtest/gtest.h>
+
+#include "imaging/geometry.h"
+#include "support/plane_text.h"
+#include "support/recording_host.h"
+
+namespace {
+
+class SurfaceTest : public ::testing::Test {
+protected:
+    SurfaceTest() { ReleaseAllSurfaces(); }
+    ~SurfaceTest() override { ReleaseAllSurfaces(); }
+
+    RecordingView view;
+};
+
+std::vector<std::uint32_t> Pixels(const CSurface& surface) {
+    return {surface.Bits(), surface.Bits() + g_surfaceGeometry.width * g_surfaceGeometry.height};
+}
+
+TEST_F(SurfaceTest, PaintTakesRedGreenBlueFromBytesTwoOneZero) {
+    UseGeometry(2, 2);
+    RebuildLeftSurface(&view);
+    RebuildRightSurface(&view);
+    const TestPlane plane = ColourPlane(2, 2, {10, 20, 30, 1, 2, 3, 255, 0, 128, 0, 0, 0});
+    PaintLeftSurface(plane.data());
+    EXPECT_EQ(Pixels(LeftSurface),
+              (std::vector<std::uint32_t>{0xff1e140a, 0xff030201, 0xff8000ff, 0xff000000}));
+    EXPECT_EQ(Pixels(RightSurface), std::vector<std::uint32_t>(4, 0xffffffff));
+    PaintRightSurface(plane.data());
+    EXPECT_EQ(Pixels(RightSurface), Pixels(LeftSurface));
+}
+
+TEST_F(SurfaceTest, RebuildsTakeTheImageSizeAndGiveItToTheView) {
+    UseGeometry(3, 2);
+    RebuildLeftSurface(&view);
+    RebuildRightSurface(&view);
+    EXPECT_EQ(g_surfaceGeometry.width, 3);
+    EXPECT_EQ(g_surfaceGeometry.height, 2);
+    EXPECT_EQ(g_surfaceGeometry.rowStride, 9);
+    EXPECT_EQ(g_surfaceGeometry.pixelStride, 3);
+    UseGeometry(5, 1);
+    RebuildLeftSurface(nullptr);
+    RebuildRightSurface(&view);
+    EXPECT_EQ(Pixels(RightSurface), std::vector<std::uint32_t>(5, 0xffffffff));
+    EXPECT_EQ(view.scrollSizes,
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 2}, {3, 2}, {5, 1}}));
+}
+
+TEST_F(SurfaceTest, ReleaseIsOnceAndPaintingAnAbsentSurfaceDoesNothing) {
+    const TestPlane plane = FilledPlane(2, 1, 9);
+    UseGeometry(2, 1);
+    PaintLeftSurface(plane.data());
+    EXPECT_FALSE(LeftSurface.Exists());
+    RebuildLeftSurface(&view);
+    EXPECT_TRUE(LeftSurface.Exists());
+    ReleaseSurface(LeftSurface);
+    ReleaseSurface(LeftSurface);
+    EXPECT_FALSE(LeftSurface.Exists());
+    EXPECT_EQ(LeftSurface.Bits(), nullptr);
+    PaintLeftSurface(plane.data());
+    EXPECT_EQ(LeftSurface.Bits(), nullptr);
+}
+
+TEST_F(SurfaceTest, AnImageOfNoAreaGivesSurfacesWithoutPixels) {
+    UseGeometry(0, 4);
+    RebuildLeftSurface(&view);
+    RebuildRightSurface(&view);
+    PaintLeftSurface(nullptr);
+    EXPECT_TRUE(LeftSurface.Exists());
+    EXPECT_TRUE(RightSurface.Exists());
+    EXPECT_EQ(RightSurface.Bits(), nullptr);
+}
+
+}  // namespace
