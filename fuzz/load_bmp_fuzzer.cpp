@@ -7,38 +7,17 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
-#include "document/surface.h"
+#include "cli/console_host.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
 #include "imaging/histogram.h"
 
 namespace {
 
-constexpr std::int64_t kMaxPixels = 1 << 16;
-
-class QuietHost final : public CDocumentHost {
-public:
-    void MessageBox(const std::string&) override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void EnableMenuPopup(std::int32_t, bool) override {}
-    void DrawMenuBar() override {}
-    void SetTitle(const std::string&) override {}
-    void UpdateAllViews() override {}
-    std::optional<std::string> RunOpenFileDialog(const OpenFileDialogSettings&) override {
-        return std::nullopt;
-    }
-    // Stands in for the dialog's paint, which reads the grey plane afresh.
-    void RunHistogramDialog() override {
-        const LuminanceHistogram histogram = ComputeLuminanceHistogram(
-            g_pGrey, g_geometry.width, g_geometry.height, g_geometry.bytesPerPixel,
-            g_geometry.rowStride);
-        if (ComputeHistogramCurve(histogram).y[0] > 254) std::abort();
-    }
-    CSurfaceView* GetActiveView() override { return nullptr; }
-};
+constexpr std::int64_t kMaxPixels = 1 << 12;
 
 std::int64_t Field32(const std::uint8_t* data, std::size_t at) {
     std::uint32_t value = 0;
@@ -75,9 +54,18 @@ void WriteInput(const std::uint8_t* data, std::size_t size) {
     if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
 }
 
+// What the histogram dialog reads at every paint.
+void DrawHistogram() {
+    const LuminanceHistogram histogram =
+        ComputeLuminanceHistogram(g_pGrey, g_geometry.width, g_geometry.height,
+                                  g_geometry.bytesPerPixel, g_geometry.rowStride);
+    const HistogramCurve curve = ComputeHistogramCurve(histogram);
+    if (!curve.empty && (curve.y[0] < 2 || curve.y[0] > 254)) std::abort();
+}
+
 void RunChain(CTessiloDoc& document) {
     document.OnMono();
-    document.OnGraph();
+    DrawHistogram();
     document.OnBinBatch();
     document.OnThin();
     document.OnMono2();
@@ -89,7 +77,7 @@ void RunChain(CTessiloDoc& document) {
     document.OnExpand();
     document.OnDenoise();
     document.OnHls2();
-    document.OnGraph();
+    DrawHistogram();
     document.OnBinBatch();
 }
 
@@ -99,7 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (TooLargeToProcessQuickly(data, size)) return -1;
     WriteInput(data, size);
 
-    static QuietHost host;
+    // Messages are part of what is fuzzed, not of what is shown.
+    static std::ostream discard(nullptr);
+    static CConsoleHost host(discard);
     static CTessiloDoc document(host);
     if (document.LoadBmpFile(Input().path) == 1) {
         document.ShowLoadedImage(Input().path);

@@ -32,8 +32,8 @@ constexpr std::array kBinValues{
 };
 
 constexpr std::array kOpValues{
-    NamedCommand{"thin", ID_THIN},     NamedCommand{"thin2", ID_THIN2},
-    NamedCommand{"shrink", ID_SHRINK}, NamedCommand{"expand", ID_EXPAND},
+    NamedCommand{"thin", ID_THIN},       NamedCommand{"thin2", ID_THIN2},
+    NamedCommand{"shrink", ID_SHRINK},   NamedCommand{"expand", ID_EXPAND},
     NamedCommand{"denoise", ID_DENOISE},
 };
 
@@ -41,7 +41,7 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 // Walks the arguments once; the first fault found is the one reported.
 class Parser {
-public:
+   public:
     explicit Parser(std::span<const std::string> args) : m_args(args) {}
 
     CliParseResult Run() {
@@ -53,7 +53,7 @@ public:
         return std::move(m_result);
     }
 
-private:
+   private:
     void TakeArgument(const std::string& arg) {
         if (arg == "--help") {
             m_result.options.action = CliAction::Help;

@@ -10,7 +10,7 @@
 #include "framework/host.h"
 
 class CConsoleHost final : public CDocumentHost {
-public:
+   public:
     explicit CConsoleHost(std::ostream& err) : m_err(err) {}
 
     void MessageBox(const std::string& text) override;
@@ -30,7 +30,7 @@ public:
     // be reported.
     bool MessageShown() const { return m_messageShown; }
 
-private:
+   private:
     std::ostream& m_err;
     bool m_messageShown = false;
 };

@@ -1,16 +1,15 @@
 // The installed program itself, started by the shell from an empty working
 // directory: exit statuses, the bytes of both streams, and the files left
 // behind.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "document/bmp_writer.h"
-#include "scratch_dir.h"
+#include "support/bmp_fixtures.h"
+#include "file_contents.h"
 #include "support/plane_text.h"
 
 namespace {
@@ -29,12 +28,12 @@ struct ProgramRun {
 
 // Runs the program in `cwd`; the streams are caught in `captures`, or
 // standard output goes to `stdoutPath` when one is given.
-ProgramRun RunProgram(const ScratchDir& cwd, const ScratchDir& captures,
+ProgramRun RunProgram(const TempDir& cwd, const TempDir& captures,
                       const std::vector<std::string>& args, const std::string& stdoutPath = "") {
-    std::string command = "cd " + Quote(cwd.Path().string()) + " && " + Quote(TESSILO_CLI_PATH);
+    std::string command = "cd " + Quote(cwd.Path("")) + " && " + Quote(TESSILO_CLI_PATH);
     for (const std::string& arg : args) command += " " + Quote(arg);
-    const std::string out = stdoutPath.empty() ? captures.File("out") : stdoutPath;
-    command += " >" + Quote(out) + " 2>" + Quote(captures.File("err"));
+    const std::string out = stdoutPath.empty() ? captures.Path("out") : stdoutPath;
+    command += " >" + Quote(out) + " 2>" + Quote(captures.Path("err"));
     const int raw = std::system(command.c_str());
     ProgramRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -42,13 +41,13 @@ ProgramRun RunProgram(const ScratchDir& cwd, const ScratchDir& captures,
         const auto bytes = ReadBytes(out);
         run.out.assign(bytes.begin(), bytes.end());
     }
-    const auto bytes = ReadBytes(captures.File("err"));
+    const auto bytes = ReadBytes(captures.Path("err"));
     run.err.assign(bytes.begin(), bytes.end());
     return run;
 }
 
 class CliProgram : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         const TestPlane picture = PlaneFromText({
             ".....",
@@ -56,28 +55,26 @@ protected:
             ".###.",
             ".....",
         });
-        m_input = m_inputs.File("in.bmp");
-        WriteBytes(m_input, EncodeBmp24(picture.data(), picture.width, picture.height));
+        m_input = m_inputs.Write("in.bmp", BottomUpBmp(picture));
     }
 
-    ScratchDir m_inputs;
-    ScratchDir m_cwd;
-    ScratchDir m_captures;
+    TempDir m_inputs;
+    TempDir m_cwd;
+    TempDir m_captures;
     std::string m_input;
 };
 
 TEST_F(CliProgram, WritesOnlyTheOutputFile) {
-    const ProgramRun run =
-        RunProgram(m_cwd, m_captures,
-                   {m_input, "--grey", "mono", "--bin", "batch", "--op", "shrink", "--output",
-                    "out.bmp", "--histogram"});
+    const ProgramRun run = RunProgram(m_cwd, m_captures,
+                                      {m_input, "--grey", "mono", "--bin", "batch", "--op",
+                                       "shrink", "--output", "out.bmp", "--histogram"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     // 6 black and 14 white pixels: y = 254 - 6 * 252 / 14 at level 0.
     EXPECT_EQ(run.out.substr(0, 17), "0 6 146\n1 0 254\n2");
     EXPECT_EQ(run.out.substr(run.out.size() - 10), "\n255 14 2\n");
-    EXPECT_EQ(m_cwd.List(), std::vector<std::string>{"out.bmp"});
-    EXPECT_EQ(m_inputs.List(), std::vector<std::string>{"in.bmp"});
+    EXPECT_EQ(ListFolder(m_cwd.Path("")), std::vector<std::string>{"out.bmp"});
+    EXPECT_EQ(ListFolder(m_inputs.Path("")), std::vector<std::string>{"in.bmp"});
 
     const TestPlane shrunk = PlaneFromText({
         ".....",
@@ -85,18 +82,17 @@ TEST_F(CliProgram, WritesOnlyTheOutputFile) {
         ".....",
         ".....",
     });
-    EXPECT_EQ(ReadBytes(m_cwd.File("out.bmp")),
-              EncodeBmp24(shrunk.data(), shrunk.width, shrunk.height));
+    EXPECT_EQ(ReadBytes(m_cwd.Path("out.bmp")), BottomUpBmp(shrunk));
 }
 
 TEST_F(CliProgram, LoaderMessageAloneOnStandardError) {
-    WriteBytes(m_input, std::vector<std::uint8_t>(13, 'B'));
+    m_inputs.Write("in.bmp", Bytes(13, 'B'));
     const ProgramRun run =
         RunProgram(m_cwd, m_captures, {m_input, "--grey", "mono", "--output", "out.bmp"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "BMP File Header異常 1\n");
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(m_cwd.List(), std::vector<std::string>{});
+    EXPECT_EQ(ListFolder(m_cwd.Path("")), std::vector<std::string>{});
 }
 
 TEST_F(CliProgram, ExitStatuses) {
@@ -104,11 +100,8 @@ TEST_F(CliProgram, ExitStatuses) {
         std::vector<std::string> args;
         int status;
     } cases[] = {
-        {{"--version"}, 0},
-        {{"--help"}, 0},
-        {{"missing.bmp", "--op", "thin"}, 2},
-        {{"missing.bmp"}, 1},
-        {{"."}, 1},
+        {{"--version"}, 0},   {{"--help"}, 0}, {{"missing.bmp", "--op", "thin"}, 2},
+        {{"missing.bmp"}, 1}, {{"."}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -116,13 +109,13 @@ TEST_F(CliProgram, ExitStatuses) {
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out.empty(), c.status != 0);
         EXPECT_EQ(run.err.empty(), c.status == 0);
-        EXPECT_EQ(m_cwd.List(), std::vector<std::string>{});
+        EXPECT_EQ(ListFolder(m_cwd.Path("")), std::vector<std::string>{});
     }
 }
 
 TEST_F(CliProgram, FullStandardOutputFails) {
-    const ProgramRun run = RunProgram(m_cwd, m_captures, {m_input, "--grey", "hls", "--histogram"},
-                                      "/dev/full");
+    const ProgramRun run =
+        RunProgram(m_cwd, m_captures, {m_input, "--grey", "hls", "--histogram"}, "/dev/full");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "tessilo-cli: cannot write standard output\n");
 }

@@ -1,9 +1,8 @@
 // The tool run in-process: what it writes, prints and returns.
 #include "cli/cli_run.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "document/bmp_writer.h"
-#include "scratch_dir.h"
+#include "support/bmp_fixtures.h"
+#include "file_contents.h"
 #include "support/plane_text.h"
 
 namespace {
@@ -35,19 +34,20 @@ Outcome RunTool(const std::vector<std::string>& args) {
     return outcome;
 }
 
-std::vector<std::uint8_t> Bmp(const TestPlane& plane) {
-    return EncodeBmp24(plane.data(), plane.width, plane.height);
-}
-
-std::vector<std::string> Concat(std::vector<std::string> head, const std::vector<std::string>& tail) {
+std::vector<std::string> Concat(std::vector<std::string> head,
+                                const std::vector<std::string>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
 }
 
 // Five pixels wide, so every file row carries one filler byte.
 TestPlane Colours() {
-    return ColourPlane(5, 2, {10, 10, 10,  200, 200, 200, 30, 60, 90, 90, 60, 30, 10, 20, 31,
-                              1, 1, 1,     2, 2, 2,       100, 0, 0, 0, 100, 0, 0, 0, 100});
+    // clang-format off
+    return ColourPlane(5, 2, {
+        10, 10, 10,  200, 200, 200,  30, 60, 90,  90, 60, 30,   10, 20, 31,
+        1, 1, 1,     2, 2, 2,        100, 0, 0,   0, 100, 0,    0, 0, 100,
+    });
+    // clang-format on
 }
 
 // A 3 x 3 block and an isolated dot, away from the edges.
@@ -73,17 +73,28 @@ struct OutputCase {
 TEST(CliRun, OutputIsTheLastPlaneProduced) {
     const OutputCase cases[] = {
         {"nothing ran: the original", Colours(), {}, Colours()},
-        {"mono", Colours(), {"--grey", "mono"},
+        {"mono",
+         Colours(),
+         {"--grey", "mono"},
          GreyPlane(5, 2, {10, 200, 60, 60, 20, 1, 2, 33, 33, 33})},
-        {"mono2", Colours(), {"--grey", "mono2"},
+        {"mono2",
+         Colours(),
+         {"--grey", "mono2"},
          GreyPlane(5, 2, {11, 255, 75, 75, 24, 0, 1, 41, 41, 41})},
-        {"hls", Colours(), {"--grey", "hls"},
+        {"hls",
+         Colours(),
+         {"--grey", "hls"},
          GreyPlane(5, 2, {10, 200, 54, 66, 18, 1, 2, 30, 60, 10})},
-        {"hls2", Colours(), {"--grey", "hls2"},
+        {"hls2",
+         Colours(),
+         {"--grey", "hls2"},
          GreyPlane(5, 2, {11, 255, 67, 83, 21, 0, 1, 37, 75, 11})},
-        {"batch at the median level 33", Colours(), {"--grey", "mono", "--bin", "batch"},
+        {"batch at the median level 33",
+         Colours(),
+         {"--grey", "mono", "--bin", "batch"},
          PlaneFromText({"#...#", "##..."})},
-        {"expand: the dot becomes a ring", Figure(),
+        {"expand: the dot becomes a ring",
+         Figure(),
          {"--grey", "mono", "--bin", "batch", "--op", "expand"},
          PlaneFromText({
              "#####..",
@@ -94,7 +105,8 @@ TEST(CliRun, OutputIsTheLastPlaneProduced) {
              "....#.#",
              "....###",
          })},
-        {"shrink then expand expands the shrunk image", Figure(),
+        {"shrink then expand expands the shrunk image",
+         Figure(),
          {"--grey", "mono", "--bin", "batch", "--op", "shrink", "--op", "expand"},
          PlaneFromText({
              ".......",
@@ -105,7 +117,8 @@ TEST(CliRun, OutputIsTheLastPlaneProduced) {
              ".......",
              ".......",
          })},
-        {"denoise removes the dot", Figure(),
+        {"denoise removes the dot",
+         Figure(),
          {"--grey", "hls", "--bin", "batch", "--op", "denoise"},
          PlaneFromText({
              ".......",
@@ -119,58 +132,44 @@ TEST(CliRun, OutputIsTheLastPlaneProduced) {
     };
     for (const OutputCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        WriteBytes(dir.File("in.bmp"), Bmp(c.input));
-        const Outcome outcome =
-            RunTool(Concat({dir.File("in.bmp"), "--output", dir.File("out.bmp")}, c.options));
+        TempDir dir;
+        const Outcome outcome = RunTool(
+            Concat({dir.Write("in.bmp", BottomUpBmp(c.input)), "--output", dir.Path("out.bmp")},
+                   c.options));
         EXPECT_EQ(outcome.status, kCliExitOk);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, "");
-        const std::vector<std::uint8_t> written = ReadBytes(dir.File("out.bmp"));
-        ASSERT_EQ(written.size(), Bmp(c.expected).size());
-        EXPECT_EQ(written, Bmp(c.expected));
+        EXPECT_EQ(ReadBytes(dir.Path("out.bmp")), BottomUpBmp(c.expected));
     }
 }
 
 // The whole file spelled out, so the layout does not rest on the encoder.
 TEST(CliRun, OutputFileByteForByte) {
     const TestPlane input = ColourPlane(2, 2, {3, 3, 3, 30, 60, 90, 255, 0, 0, 9, 9, 9});
+    // clang-format off
     const std::vector<std::uint8_t> expected = {
         'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
-        0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0, 0,                           // information header
-        85, 85, 85, 9, 9, 9, 0, 0,                        // bottom row first
-        3, 3, 3, 60, 60, 60, 0, 0,
+        40, 0, 0, 0,  2, 0, 0, 0,  2, 0, 0, 0,  1, 0,  24, 0,  // information header
+        0, 0, 0, 0,  16, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,
+        85, 85, 85,  9, 9, 9,  0, 0,      // the bottom row first: levels 85 and 9
+        3, 3, 3,  60, 60, 60,  0, 0,      // the top row: levels 3 and 60
     };
-    ScratchDir dir;
-    WriteBytes(dir.File("in.bmp"), Bmp(input));
-    const Outcome outcome =
-        RunTool({dir.File("in.bmp"), "--grey", "mono", "--output", dir.File("out.bmp")});
+    // clang-format on
+    TempDir dir;
+    const Outcome outcome = RunTool({dir.Write("in.bmp", BottomUpBmp(input)), "--grey", "mono",
+                                     "--output", dir.Path("out.bmp")});
     EXPECT_EQ(outcome.status, kCliExitOk);
-    EXPECT_EQ(ReadBytes(dir.File("out.bmp")), expected);
+    EXPECT_EQ(ReadBytes(dir.Path("out.bmp")), expected);
 }
 
 // The same picture stored top-down: the output is bottom-up with a positive
 // height all the same.
 TEST(CliRun, TopDownInputIsWrittenBottomUp) {
-    const TestPlane picture = Colours();
-    std::vector<std::uint8_t> topDown = Bmp(picture);
-    const std::size_t rowBytes = 16;
-    std::vector<std::uint8_t> rows(topDown.begin() + 54, topDown.end());
-    for (std::size_t r = 0; r < 2; ++r) {
-        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((1 - r) * rowBytes), rowBytes,
-                    topDown.begin() + static_cast<std::ptrdiff_t>(54 + r * rowBytes));
-    }
-    const std::int32_t negative = -2;
-    for (std::size_t i = 0; i < 4; ++i) {
-        topDown[22 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(negative) >> (8 * i));
-    }
-    ScratchDir dir;
-    WriteBytes(dir.File("in.bmp"), topDown);
-    const Outcome outcome = RunTool({dir.File("in.bmp"), "--output", dir.File("out.bmp")});
+    TempDir dir;
+    const Outcome outcome =
+        RunTool({dir.Write("in.bmp", TopDownBmp(Colours())), "--output", dir.Path("out.bmp")});
     EXPECT_EQ(outcome.status, kCliExitOk);
-    EXPECT_EQ(ReadBytes(dir.File("out.bmp")), Bmp(picture));
+    EXPECT_EQ(ReadBytes(dir.Path("out.bmp")), BottomUpBmp(Colours()));
 }
 
 // Every level absent from `present` has count 0 and, on a non-empty curve, y 254.
@@ -189,19 +188,23 @@ std::string HistogramText(const std::map<int, std::pair<int, int>>& present, boo
 TEST(CliRun, HistogramOfTheGreyPlane) {
     // Mono levels 10 200 60 60 20 / 1 2 33 33 33; largest count 3, so
     // y = 254 - count * 252 / 3.
-    const std::string expected = HistogramText(
-        {{1, {1, 170}}, {2, {1, 170}}, {10, {1, 170}}, {20, {1, 170}}, {33, {3, 2}},
-         {60, {2, 86}}, {200, {1, 170}}},
-        false);
+    const std::string expected = HistogramText({{1, {1, 170}},
+                                                {2, {1, 170}},
+                                                {10, {1, 170}},
+                                                {20, {1, 170}},
+                                                {33, {3, 2}},
+                                                {60, {2, 86}},
+                                                {200, {1, 170}}},
+                                               false);
     const std::vector<std::vector<std::string>> optionSets = {
         {"--grey", "mono", "--histogram"},
         {"--histogram", "--grey", "mono", "--bin", "batch", "--op", "expand", "--op", "thin"},
     };
     for (const auto& options : optionSets) {
         SCOPED_TRACE(::testing::PrintToString(options));
-        ScratchDir dir;
-        WriteBytes(dir.File("in.bmp"), Bmp(Colours()));
-        const Outcome outcome = RunTool(Concat({dir.File("in.bmp")}, options));
+        TempDir dir;
+        const Outcome outcome =
+            RunTool(Concat({dir.Write("in.bmp", BottomUpBmp(Colours()))}, options));
         EXPECT_EQ(outcome.status, kCliExitOk);
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.out, expected);
@@ -211,24 +214,22 @@ TEST(CliRun, HistogramOfTheGreyPlane) {
 TEST(CliRun, EmptyImage) {
     for (const auto& [width, height] : {std::pair{0, 3}, std::pair{4, 0}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        ScratchDir dir;
-        const std::vector<std::uint8_t> header = EncodeBmp24(nullptr, width, height);
-        ASSERT_EQ(header.size(), 54u);
-        WriteBytes(dir.File("in.bmp"), header);
-        const Outcome outcome = RunTool({dir.File("in.bmp"), "--grey", "hls2", "--bin", "local",
-                                     "--op", "thin2", "--histogram", "--output",
-                                     dir.File("out.bmp")});
+        TempDir dir;
+        const Bytes header = HeaderOnlyBmp(width, height);
+        const Outcome outcome =
+            RunTool({dir.Write("in.bmp", header), "--grey", "hls2", "--bin", "local", "--op",
+                     "thin2", "--histogram", "--output", dir.Path("out.bmp")});
         EXPECT_EQ(outcome.status, kCliExitOk);
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.out, HistogramText({}, true));
-        EXPECT_EQ(ReadBytes(dir.File("out.bmp")), header);
+        EXPECT_EQ(ReadBytes(dir.Path("out.bmp")), header);
     }
 }
 
-// A file of `size` bytes that starts as a 24-bit BMP header would, with
-// `patch` applied at offset `at`.
-std::vector<std::uint8_t> Header(std::size_t size, std::size_t at, std::vector<std::uint8_t> patch) {
-    std::vector<std::uint8_t> bytes = EncodeBmp24(nullptr, 0, 0);
+// The first `size` bytes of a 54-byte header of an empty image (zeros past
+// it), with `patch` applied at offset `at`.
+Bytes Header(std::size_t size, std::size_t at, const Bytes& patch) {
+    Bytes bytes = HeaderOnlyBmp(0, 0);
     bytes.resize(std::max(size, bytes.size()), 0);
     std::copy(patch.begin(), patch.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
     bytes.resize(size);
@@ -238,42 +239,41 @@ std::vector<std::uint8_t> Header(std::size_t size, std::size_t at, std::vector<s
 TEST(CliRun, LoaderRefusalPrintsItsMessageAlone) {
     const struct {
         const char* name;
-        std::vector<std::uint8_t> file;
+        Bytes file;
         const char* message;
     } cases[] = {
         {"13 bytes", Header(13, 0, {}), "BMP File Header異常 1"},
         {"MB", Header(60, 0, {'M', 'B'}), "BMP File Header異常 3"},
         {"BB", Header(60, 0, {'B', 'B'}), "BMP File Header異常 4"},
         {"53 bytes", Header(53, 0, {}), "BMP Inf. Header異常 1"},
-        {"8 bits", Header(54, 28, {8, 0}), "BMP Inf. Header biBitCount 異常"},
-        {"32 bits", Header(54, 28, {32, 0}), "BMP Inf. Header biBitCount 異常"},
-        {"negative width", Header(54, 18, {0xff, 0xff, 0xff, 0xff}),
+        {"8 bits", Header(54, kBiBitCount, {8, 0}), "BMP Inf. Header biBitCount 異常"},
+        {"32 bits", Header(54, kBiBitCount, {32, 0}), "BMP Inf. Header biBitCount 異常"},
+        {"negative width", Header(54, kBiWidth, {0xff, 0xff, 0xff, 0xff}),
          "BMP Inf. Header画像サイズ異常"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        WriteBytes(dir.File("in.bmp"), c.file);
-        const Outcome outcome = RunTool({dir.File("in.bmp"), "--grey", "mono", "--histogram",
-                                     "--output", dir.File("out.bmp")});
+        TempDir dir;
+        const Outcome outcome = RunTool({dir.Write("in.bmp", c.file), "--grey", "mono",
+                                         "--histogram", "--output", dir.Path("out.bmp")});
         EXPECT_EQ(outcome.status, kCliExitFailure);
         EXPECT_EQ(outcome.err, std::string(c.message) + "\n");
         EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(dir.List(), std::vector<std::string>{"in.bmp"});
+        EXPECT_EQ(ListFolder(dir.Path("")), std::vector<std::string>{"in.bmp"});
     }
 }
 
 TEST(CliRun, InputThatCannotBeOpened) {
-    ScratchDir dir;
-    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
-    std::filesystem::create_directory(dir.Path() / "folder");
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.Path("folder"));
     const struct {
         std::string path;
         const char* reason;
     } cases[] = {
-        {dir.File("missing.bmp"), "No such file or directory"},
-        {dir.File("folder"), "not a regular file"},
-        {dir.File("fifo"), "not a regular file"},  // and it does not wait for a writer
+        {dir.Path("missing.bmp"), "No such file or directory"},
+        {dir.Path("folder"), "not a regular file"},
+        {dir.Path("fifo"), "not a regular file"},  // and it does not wait for a writer
         {"", "No such file or directory"},
     };
     for (const auto& c : cases) {
@@ -314,23 +314,23 @@ TEST(CliRun, HelpAndVersionOnStandardOutput) {
 }
 
 TEST(CliRun, OutputThatCannotBeWritten) {
-    ScratchDir dir;
-    WriteBytes(dir.File("in.bmp"), Bmp(Colours()));
-    const std::string out = dir.File("no-such-folder/out.bmp");
-    const Outcome outcome = RunTool({dir.File("in.bmp"), "--grey", "mono", "--histogram", "--output", out});
+    TempDir dir;
+    const std::string out = dir.Path("no-such-folder/out.bmp");
+    const Outcome outcome = RunTool({dir.Write("in.bmp", BottomUpBmp(Colours())), "--grey", "mono",
+                                     "--histogram", "--output", out});
     EXPECT_EQ(outcome.status, kCliExitFailure);
     EXPECT_EQ(outcome.err, "tessilo-cli: cannot write " + out + ": No such file or directory\n");
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(dir.List(), std::vector<std::string>{"in.bmp"});
+    EXPECT_EQ(ListFolder(dir.Path("")), std::vector<std::string>{"in.bmp"});
 }
 
 TEST(CliRun, FailedStandardOutputIsAFailure) {
-    ScratchDir dir;
-    WriteBytes(dir.File("in.bmp"), Bmp(Colours()));
+    TempDir dir;
+    const std::string input = dir.Write("in.bmp", BottomUpBmp(Colours()));
     std::ostringstream out;
     out.setstate(std::ios::badbit);
     std::ostringstream err;
-    const std::vector<std::string> args = {dir.File("in.bmp"), "--grey", "mono", "--histogram"};
+    const std::vector<std::string> args = {input, "--grey", "mono", "--histogram"};
     EXPECT_EQ(RunCliCommandLine(args, out, err), kCliExitFailure);
     EXPECT_EQ(err.str(), "tessilo-cli: cannot write standard output\n");
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/bmp_fixtures.h"
+#include "support/bmp_fixtures.h"
 #include "document/surface.h"
 #include "document/tessilo_doc.h"
 #include "document/test_allocator.h"

@@ -1,4 +1,4 @@
-#include "document/bmp_fixtures.h"
+#include "support/bmp_fixtures.h"
 
 #include <cstdlib>
 
