@@ -8,15 +8,11 @@
 
 const char* const kCliUsage =
     "usage: tessilo-cli INPUT.bmp [--grey mono|mono2|hls|hls2] [--bin batch|local|hysteresis] "
-    "[--op thin|thin2|shrink|expand|denoise]... [--output OUT.bmp] [--histogram]";
+    "[--op thin|thin2|shrink|expand|denoise]... [--output OUT.bmp] [--histogram] [--trace]\n"
+    "       tessilo-cli INPUT.bmp --sheet OUT.png [--op thin|thin2|shrink|expand|denoise]...";
 const char* const kCliVersion = "tessilo-cli 1.0";
 
 namespace {
-
-struct NamedCommand {
-    std::string_view name;
-    std::int32_t command;
-};
 
 constexpr std::array kGreyValues{
     NamedCommand{"mono", ID_MONO},
@@ -73,6 +69,12 @@ class Parser {
         } else if (arg == "--histogram") {
             if (Repeated(arg, m_result.options.histogram)) return;
             m_result.options.histogram = true;
+        } else if (arg == "--trace") {
+            if (Repeated(arg, m_result.options.trace)) return;
+            m_result.options.trace = true;
+        } else if (arg == "--sheet") {
+            if (Repeated(arg, m_result.options.sheet.has_value())) return;
+            if (const auto value = TakeValue(arg)) m_result.options.sheet = *value;
         } else if (arg.size() > 1 && arg[0] == '-') {
             Fail("unknown option " + Quoted(arg));
         } else if (m_haveInput) {
@@ -88,12 +90,32 @@ class Parser {
         const CliOptions& options = m_result.options;
         if (!m_haveInput) {
             Fail("no input file");
+        } else if (options.sheet) {
+            CheckSheetCombination();
         } else if (options.binCommand && !options.greyCommand) {
             Fail("'--bin' needs '--grey'");
         } else if (!options.opCommands.empty() && !options.binCommand) {
             Fail("'--op' needs '--bin'");
         } else if (options.histogram && !options.greyCommand) {
             Fail("'--histogram' needs '--grey'");
+        } else if (options.trace && !options.greyCommand) {
+            Fail("'--trace' needs '--grey'");
+        }
+    }
+
+    // The sheet runs every grey method and binarization itself, and writes
+    // no plane of its own choosing.
+    void CheckSheetCombination() {
+        const CliOptions& options = m_result.options;
+        for (const auto& [given, option] : {std::pair{options.greyCommand.has_value(), "--grey"},
+                                            std::pair{options.binCommand.has_value(), "--bin"},
+                                            std::pair{options.output.has_value(), "--output"},
+                                            std::pair{options.histogram, "--histogram"},
+                                            std::pair{options.trace, "--trace"}}) {
+            if (given) {
+                Fail(Quoted(option) + " cannot be used with '--sheet'");
+                return;
+            }
         }
     }
 
@@ -140,3 +162,16 @@ class Parser {
 }  // namespace
 
 CliParseResult ParseCliArguments(std::span<const std::string> args) { return Parser(args).Run(); }
+
+std::span<const NamedCommand> GreyMethods() { return kGreyValues; }
+std::span<const NamedCommand> Binarizations() { return kBinValues; }
+std::span<const NamedCommand> ShapeOperations() { return kOpValues; }
+
+std::string_view CommandName(std::int32_t command) {
+    for (const auto table : {GreyMethods(), Binarizations(), ShapeOperations()}) {
+        for (const NamedCommand& entry : table) {
+            if (entry.command == command) return entry.name;
+        }
+    }
+    return {};
+}

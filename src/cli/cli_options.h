@@ -3,7 +3,8 @@
 //   tessilo-cli INPUT.bmp [--grey mono|mono2|hls|hls2]
 //               [--bin batch|local|hysteresis]
 //               [--op thin|thin2|shrink|expand|denoise]...
-//               [--output OUT.bmp] [--histogram]
+//               [--output OUT.bmp] [--histogram] [--trace]
+//   tessilo-cli INPUT.bmp --sheet OUT.png [--op ...]...
 //
 // An option takes its value from the next argument, whatever it looks like;
 // options come in any order; --op may repeat and keeps its order, every other
@@ -15,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class CliAction { Run, Help, Version };
@@ -28,7 +30,24 @@ struct CliOptions {
     std::vector<std::int32_t> opCommands;
     std::optional<std::string> output;
     bool histogram = false;
+    bool trace = false;
+    // Every grey method against every binarization, in place of the chain.
+    std::optional<std::string> sheet;
 };
+
+// A method's name on the command line and the menu command it sends, in the
+// menus' order.
+struct NamedCommand {
+    std::string_view name;
+    std::int32_t command;
+};
+
+std::span<const NamedCommand> GreyMethods();
+std::span<const NamedCommand> Binarizations();
+std::span<const NamedCommand> ShapeOperations();
+
+// The command-line name of a grey, binarization or shape command.
+std::string_view CommandName(std::int32_t command);
 
 struct CliParseResult {
     CliOptions options;

@@ -10,7 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "cli/comparison_sheet.h"
 #include "cli/console_host.h"
+#include "cli/png_writer.h"
 #include "document/bmp_writer.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
@@ -28,6 +30,9 @@ const char* const kHelp =
     "                  thin, thin2, shrink, expand or denoise (may repeat)\n"
     "  --output FILE   writes the last image produced as a 24-bit BMP\n"
     "  --histogram     prints the grey image's histogram: LEVEL COUNT Y per line\n"
+    "  --trace         reports on standard error what each method decided\n"
+    "  --sheet FILE    writes a PNG comparing every grey method with every\n"
+    "                  binarization, each followed through the --op chain\n"
     "  --help          prints this text\n"
     "  --version       prints the version\n";
 
@@ -120,6 +125,15 @@ int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     // The commands paint the panes' surfaces, which must first take the new
     // image's size, as they do when the window shows a loaded file.
     document.ShowLoadedImage(options.input);
+
+    if (options.sheet) {
+        const ComparisonSheet sheet = BuildComparisonSheet(document, options.opCommands);
+        if (const std::string reason = WritePng(*options.sheet, sheet.image); !reason.empty()) {
+            err << "tessilo-cli: cannot write " << *options.sheet << ": " << reason << '\n';
+            return kCliExitFailure;
+        }
+        return FinishOutput(out, err);
+    }
 
     const auto commands = CTessiloDoc::CommandMap();
     const std::uint8_t* last = document.m_pOriginal;

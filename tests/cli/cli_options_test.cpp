@@ -69,6 +69,15 @@ const UsageErrorCase kUsageErrors[] = {
      {"--grey", "sepia"},
      "unknown value 'sepia' for '--grey'"},
     {"missing input wins over combination", {"--bin", "batch"}, "no input file"},
+    {"trace without grey", {"a.bmp", "--trace"}, "'--trace' needs '--grey'"},
+    {"trace twice", {"a.bmp", "--grey", "mono", "--trace", "--trace"}, "'--trace' given more than once"},
+    {"sheet without value", {"a.bmp", "--sheet"}, "'--sheet' needs a value"},
+    {"sheet twice", {"a.bmp", "--sheet", "s.png", "--sheet", "t.png"}, "'--sheet' given more than once"},
+    {"sheet with grey", {"a.bmp", "--sheet", "s.png", "--grey", "mono"}, "'--grey' cannot be used with '--sheet'"},
+    {"sheet with bin", {"a.bmp", "--bin", "local", "--sheet", "s.png"}, "'--bin' cannot be used with '--sheet'"},
+    {"sheet with output", {"a.bmp", "--sheet", "s.png", "--output", "o.bmp"}, "'--output' cannot be used with '--sheet'"},
+    {"sheet with histogram", {"a.bmp", "--sheet", "s.png", "--histogram"}, "'--histogram' cannot be used with '--sheet'"},
+    {"sheet with trace", {"a.bmp", "--sheet", "s.png", "--trace"}, "'--trace' cannot be used with '--sheet'"},
 };
 
 TEST(CliOptions, UsageErrors) {
@@ -181,6 +190,19 @@ TEST(CliOptions, ValidCommandLines) {
         EXPECT_EQ(o.output, c.output);
         EXPECT_EQ(o.histogram, c.histogram);
     }
+}
+
+TEST(CliOptions, SheetAndTrace) {
+    const CliParseResult sheet = Parse({"in.bmp", "--op", "thin", "--sheet", "s.png", "--op", "expand"});
+    ASSERT_TRUE(sheet.Ok()) << sheet.error;
+    EXPECT_EQ(sheet.options.sheet, "s.png");
+    EXPECT_EQ(sheet.options.opCommands, (std::vector<std::int32_t>{ID_THIN, ID_EXPAND}));
+    EXPECT_FALSE(sheet.options.trace);
+
+    const CliParseResult trace = Parse({"in.bmp", "--trace", "--grey", "hls"});
+    ASSERT_TRUE(trace.Ok()) << trace.error;
+    EXPECT_TRUE(trace.options.trace);
+    EXPECT_FALSE(trace.options.sheet.has_value());
 }
 
 struct ActionCase {
