@@ -98,8 +98,8 @@ std::int32_t LocalMean(std::int32_t height, std::int32_t width, std::int32_t row
     return sum / (lastColumn - firstColumn + 1) / (lastRow - firstRow + 1);
 }
 
-std::int32_t BinarizeBatch(std::uint8_t* destination) {
-    if (Refused(destination)) return 0;
+std::int32_t BatchThreshold() {
+    if (g_pGrey == nullptr || !GeometryUsable(g_geometry)) return 0;
     const LuminanceHistogram histogram =
         ComputeLuminanceHistogram(g_pGrey, g_geometry.width, g_geometry.height,
                                   g_geometry.bytesPerPixel, g_geometry.rowStride);
@@ -112,6 +112,12 @@ std::int32_t BinarizeBatch(std::uint8_t* destination) {
         running += histogram.counts[threshold];
         if (running > half) break;
     }
+    return threshold;
+}
+
+std::int32_t BinarizeBatch(std::uint8_t* destination) {
+    if (Refused(destination)) return 0;
+    const std::int32_t threshold = BatchThreshold();
     if (PackedPixels(g_geometry)) {
         ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t count) {
             ThresholdRun(g_pGrey + offset, destination + offset, count,

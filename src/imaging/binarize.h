@@ -20,9 +20,13 @@ std::int32_t BinarizeBatch(std::uint8_t* destination);
 std::int32_t BinarizeLocal(std::uint8_t* destination);
 std::int32_t BinarizeHysteresis(std::uint8_t* destination);
 
+// The threshold T that BinarizeBatch uses on the current grey plane; 0 where
+// it would refuse.
+std::int32_t BatchThreshold();
+
 // The mean grey level (0..255) of the 11 x 11 window centred on (row, column),
 // clipped to the image: the window's sum divided by its column count, then by
 // its row count, each rounding down. (row, column) must lie inside the image.
 std::int32_t LocalMean(std::int32_t height, std::int32_t width, std::int32_t row,
-                       std::int32_t column, const std::uint8_t* grey,
-                       std::int32_t bytesPerPixel, std::int32_t rowStride);
+                       std::int32_t column, const std::uint8_t* grey, std::int32_t bytesPerPixel,
+                       std::int32_t rowStride);

@@ -158,12 +158,11 @@ std::int32_t GreyFixed(const std::uint8_t* source) {
 }
 
 template <class Value>
-std::int32_t GreyStretched(const std::uint8_t* source) {
-    if (Refused(source)) return 0;
+StretchSpan MeasureSpan(const std::uint8_t* source) {
+    if (Refused(source)) return {};
     std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
     std::int32_t largest = std::numeric_limits<std::int32_t>::min();
-    const bool packed = PackedPixels(g_geometry);
-    if (packed) {
+    if (PackedPixels(g_geometry)) {
         ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t pixels) {
             Method<Value>::kSpan(source + offset, pixels, smallest, largest);
         });
@@ -175,8 +174,14 @@ std::int32_t GreyStretched(const std::uint8_t* source) {
         });
     }
     // A uniform image has no span to stretch; dividing by 1 turns it black.
-    const std::int32_t range = largest == smallest ? 1 : largest - smallest;
-    if (packed) {
+    return StretchSpan{smallest, largest, largest == smallest ? 1 : largest - smallest};
+}
+
+template <class Value>
+std::int32_t GreyStretched(const std::uint8_t* source) {
+    if (Refused(source)) return 0;
+    const auto [smallest, largest, range] = MeasureSpan<Value>(source);
+    if (PackedPixels(g_geometry)) {
         const Stretch stretch{static_cast<std::uint32_t>(smallest),
                               static_cast<std::uint32_t>(range),
                               255u * 65536u / static_cast<std::uint32_t>(range)};
@@ -198,3 +203,6 @@ std::int32_t GreyMono(const std::uint8_t* source) { return GreyFixed<ColourSum>(
 std::int32_t GreyMono2(const std::uint8_t* source) { return GreyStretched<ColourSum>(source); }
 std::int32_t GreyHls(const std::uint8_t* source) { return GreyFixed<WeightedSum>(source); }
 std::int32_t GreyHls2(const std::uint8_t* source) { return GreyStretched<WeightedSum>(source); }
+
+StretchSpan MeasureMono2Span(const std::uint8_t* source) { return MeasureSpan<ColourSum>(source); }
+StretchSpan MeasureHls2Span(const std::uint8_t* source) { return MeasureSpan<WeightedSum>(source); }

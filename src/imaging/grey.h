@@ -19,3 +19,16 @@ std::int32_t GreyMono(const std::uint8_t* source);
 std::int32_t GreyMono2(const std::uint8_t* source);
 std::int32_t GreyHls(const std::uint8_t* source);
 std::int32_t GreyHls2(const std::uint8_t* source);
+
+// What a stretched method spreads over 0..255: the smallest and largest S
+// (GreyMono2) or W (GreyHls2) of the image and the range it divides by
+// (largest - smallest, or 1 when they are equal). Reads `source` alone; all
+// three are 0 where the method would refuse.
+struct StretchSpan {
+    std::int32_t smallest = 0;
+    std::int32_t largest = 0;
+    std::int32_t range = 0;
+};
+
+StretchSpan MeasureMono2Span(const std::uint8_t* source);
+StretchSpan MeasureHls2Span(const std::uint8_t* source);

@@ -11,8 +11,8 @@
 
 inline constexpr std::int32_t kLevelOffset = 2;  // the byte every level test reads
 
-inline std::ptrdiff_t PixelOffset(std::int32_t row, std::int32_t column,
-                                  std::int32_t bytesPerPixel, std::int32_t rowStride) {
+inline std::ptrdiff_t PixelOffset(std::int32_t row, std::int32_t column, std::int32_t bytesPerPixel,
+                                  std::int32_t rowStride) {
     return static_cast<std::ptrdiff_t>(row) * rowStride +
            static_cast<std::ptrdiff_t>(column) * bytesPerPixel;
 }

@@ -9,9 +9,8 @@
 // Copies every pixel of the width x height image from `source` to the same
 // place in `destination`. -1 when done; 0, nothing written, when a plane is
 // null or a geometry value is zero (or negative). The planes never overlap.
-std::int32_t CopyPlane(const std::uint8_t* source, std::uint8_t* destination,
-                       std::int32_t width, std::int32_t height,
-                       std::int32_t bytesPerPixel, std::int32_t rowStride);
+std::int32_t CopyPlane(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width,
+                       std::int32_t height, std::int32_t bytesPerPixel, std::int32_t rowStride);
 
 // Writes white into every pixel of the first and last row and column.
 // -1 when done; 0, nothing written, when the plane is null or a geometry
@@ -25,5 +24,4 @@ std::int32_t WhitenBorder(std::uint8_t* plane, std::int32_t width, std::int32_t 
 // and non-zero geometry.
 std::int32_t CountBlackNeighbours(const std::uint8_t* plane, std::int32_t width,
                                   std::int32_t height, std::int32_t bytesPerPixel,
-                                  std::int32_t rowStride, std::int32_t row,
-                                  std::int32_t column);
+                                  std::int32_t rowStride, std::int32_t row, std::int32_t column);

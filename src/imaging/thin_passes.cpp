@@ -12,15 +12,7 @@
 
 namespace {
 
-constexpr std::array<std::int32_t, 4> kPassStarts{2, 6, 0, 4};
 constexpr std::size_t kPasses = kPassStarts.size();
-
-// Template d wants neighbours d, d + 1, d + 2 black and d + 4, d + 5, d + 6
-// white (mod 8), neighbours numbered clockwise from the upper left.
-constexpr std::uint32_t Run(std::int32_t d) {
-    const std::uint32_t run = 0b111u << (d & 7);
-    return (run | (run >> 8)) & 0xFFu;
-}
 
 // For a pass start k and an 8-bit mask of black (or white) neighbours, the set
 // of the pass's three templates whose black (or white) part the mask meets.
@@ -34,8 +26,10 @@ constexpr TemplateTables MakeTables() {
     for (std::int32_t k = 0; k < 8; ++k) {
         for (std::uint32_t mask = 0; mask < 256; ++mask) {
             for (std::int32_t t = 0; t < 3; ++t) {
-                if ((mask & Run(k + t)) == Run(k + t)) tables.black[k][mask] |= 1u << t;
-                if ((mask & Run(k + t + 4)) == Run(k + t + 4)) tables.white[k][mask] |= 1u << t;
+                if ((mask & RunOfThree(k + t)) == RunOfThree(k + t))
+                    tables.black[k][mask] |= 1u << t;
+                if ((mask & RunOfThree(k + t + 4)) == RunOfThree(k + t + 4))
+                    tables.white[k][mask] |= 1u << t;
             }
         }
     }
@@ -260,16 +254,13 @@ void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t w
 
 }  // namespace
 
-std::int32_t ThinSweepPacked(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
-                             std::int32_t height) {
-    const std::size_t planeBytes = static_cast<std::size_t>(width) * height * 3;
+std::int32_t ThinPassPacked(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
+                            std::int32_t height, std::int32_t pass) {
+    std::memcpy(test, result, static_cast<std::size_t>(width) * height * 3);
     std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
     std::int32_t removed = 0;
-    for (std::size_t j = 0; j < kPasses; ++j) {
-        std::memcpy(test, result, planeBytes);
-        FullPass(test, result, width, height, j, rows.data(), kStripWidth,
-                 [&removed](std::ptrdiff_t) { ++removed; });
-    }
+    FullPass(test, result, width, height, static_cast<std::size_t>(pass), rows.data(), kStripWidth,
+             [&removed](std::ptrdiff_t) { ++removed; });
     return removed;
 }
 

@@ -12,13 +12,28 @@
 // plain sweeps of thinning.h; the first plane serves as scratch meanwhile.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "imaging/thinning.h"
+
+// Start numbers of the passes of a sweep. Another order thins a shape
+// differently, so this one is part of the result.
+inline constexpr std::array<std::int32_t, kThinPasses> kPassStarts{2, 6, 0, 4};
+
+// Bit d set for neighbours d, d + 1, d + 2 (mod 8), neighbours numbered
+// clockwise from the upper left: template d wants this run black and the run
+// from d + 4 white.
+constexpr std::uint32_t RunOfThree(std::int32_t d) {
+    const std::uint32_t run = 0b111u << (d & 7);
+    return (run | (run >> 8)) & 0xFFu;
+}
 
 // Both take the planes after the border whitening and the copy into `second`.
 void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width, std::int32_t height);
 void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                         std::int32_t height);
 
-// ThinSweep over packed planes: the same snapshots, the same count.
-std::int32_t ThinSweepPacked(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
-                             std::int32_t height);
+// ThinPass over packed planes: the same snapshot, the same count.
+std::int32_t ThinPassPacked(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
+                            std::int32_t height, std::int32_t pass);

@@ -26,17 +26,6 @@ constexpr std::array<Step, 8> kNeighbours{{
     {0, -1},
 }};
 
-// Start numbers of the four passes of a sweep. Another order thins a shape
-// differently, so this one is part of the result.
-constexpr std::array<std::int32_t, 4> kPassStarts{2, 6, 0, 4};
-
-// Bit d set for neighbours d, d + 1, d + 2 (mod 8): each template is this run
-// turned round the ring, black from d and white from d + 4.
-constexpr std::uint32_t RunOfThree(std::int32_t d) {
-    const std::uint32_t run = 0b111u << (d & 7);
-    return (run | (run >> 8)) & 0xFFu;
-}
-
 std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result) {
     return ThinSweep(test, result, g_geometry.width, g_geometry.height, g_geometry.bytesPerPixel,
                      g_geometry.rowStride);
@@ -86,24 +75,32 @@ std::int32_t TryRemovePixel(const std::uint8_t* test, std::uint8_t* result,
     return 0;
 }
 
-std::int32_t ThinSweep(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
-                       std::int32_t height, std::int32_t bytesPerPixel, std::int32_t rowStride) {
+std::int32_t ThinPass(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
+                      std::int32_t height, std::int32_t bytesPerPixel, std::int32_t rowStride,
+                      std::int32_t pass) {
     if (Packed(width, bytesPerPixel, rowStride))
-        return ThinSweepPacked(test, result, width, height);
+        return ThinPassPacked(test, result, width, height, pass);
+    // Every test of a pass reads this snapshot, so a removal shows only from
+    // the next pass on.
+    CopyPlane(result, test, width, height, bytesPerPixel, rowStride);
     std::int32_t removed = 0;
-    for (const std::int32_t k : kPassStarts) {
-        // Every test of a pass reads this snapshot, so a removal shows only
-        // from the next pass on.
-        CopyPlane(result, test, width, height, bytesPerPixel, rowStride);
-        for (std::int32_t row = 1; row < height - 1; ++row) {
-            for (std::int32_t column = 1; column < width - 1; ++column) {
-                const std::ptrdiff_t offset = PixelOffset(row, column, bytesPerPixel, rowStride);
-                if (test[offset + kLevelOffset] == kBlack) {
-                    removed +=
-                        TryRemovePixel(test, result, bytesPerPixel, rowStride, row, column, k);
-                }
+    for (std::int32_t row = 1; row < height - 1; ++row) {
+        for (std::int32_t column = 1; column < width - 1; ++column) {
+            const std::ptrdiff_t offset = PixelOffset(row, column, bytesPerPixel, rowStride);
+            if (test[offset + kLevelOffset] == kBlack) {
+                removed += TryRemovePixel(test, result, bytesPerPixel, rowStride, row, column,
+                                          kPassStarts[pass]);
             }
         }
+    }
+    return removed;
+}
+
+std::int32_t ThinSweep(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
+                       std::int32_t height, std::int32_t bytesPerPixel, std::int32_t rowStride) {
+    std::int32_t removed = 0;
+    for (std::int32_t pass = 0; pass < kThinPasses; ++pass) {
+        removed += ThinPass(test, result, width, height, bytesPerPixel, rowStride, pass);
     }
     return removed;
 }
