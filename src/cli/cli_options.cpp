@@ -107,11 +107,11 @@ class Parser {
     // no plane of its own choosing.
     void CheckSheetCombination() {
         const CliOptions& options = m_result.options;
-        for (const auto& [given, option] : {std::pair{options.greyCommand.has_value(), "--grey"},
-                                            std::pair{options.binCommand.has_value(), "--bin"},
-                                            std::pair{options.output.has_value(), "--output"},
-                                            std::pair{options.histogram, "--histogram"},
-                                            std::pair{options.trace, "--trace"}}) {
+        for (const auto& [given, option] :
+             {std::pair{options.greyCommand.has_value(), "--grey"},
+              std::pair{options.binCommand.has_value(), "--bin"},
+              std::pair{options.output.has_value(), "--output"},
+              std::pair{options.histogram, "--histogram"}, std::pair{options.trace, "--trace"}}) {
             if (given) {
                 Fail(Quoted(option) + " cannot be used with '--sheet'");
                 return;
