@@ -33,7 +33,14 @@ constexpr std::array kOpValues{
     NamedCommand{"denoise", ID_DENOISE},
 };
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Built up in place: g++ 12 at -O3 misreads "'" + std::string(...) as an
+// overlapping copy and warns.
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
 
 // Walks the arguments once; the first fault found is the one reported.
 class Parser {
