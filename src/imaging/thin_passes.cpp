@@ -210,6 +210,8 @@ template <class Removed>
 void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t width,
               std::int32_t height, std::size_t j, std::uint8_t* rows, std::int32_t stripWidth,
               Removed removed) {
+    // Only interior pixels are judged, and the first rows read are 0 and 1.
+    if (height < 3) return;
     const std::int32_t k = kPassStarts[j];
     for (std::int32_t first = 1; first < width - 1; first += stripWidth) {
         const std::int32_t last = std::min(first + stripWidth, width - 1);  // exclusive
