@@ -180,7 +180,10 @@ StretchSpan MeasureSpan(const std::uint8_t* source) {
 template <class Value>
 std::int32_t GreyStretched(const std::uint8_t* source) {
     if (Refused(source)) return 0;
-    const auto [smallest, largest, range] = MeasureSpan<Value>(source);
+    // Plain names, not a structured binding: clang 14 cannot capture those.
+    const StretchSpan span = MeasureSpan<Value>(source);
+    const std::int32_t smallest = span.smallest;
+    const std::int32_t range = span.range;
     if (PackedPixels(g_geometry)) {
         const Stretch stretch{static_cast<std::uint32_t>(smallest),
                               static_cast<std::uint32_t>(range),
