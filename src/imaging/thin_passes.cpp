@@ -38,28 +38,29 @@ constexpr TemplateTables MakeTables() {
 
 constexpr TemplateTables kTables = MakeTables();
 
-std::uint8_t LevelAt(const std::uint8_t* plane, std::ptrdiff_t pixel) {
-    return plane[3 * pixel + 2];
-}
-
 void WhitenPixel(std::uint8_t* plane, std::ptrdiff_t pixel) {
     std::memset(plane + 3 * pixel, kWhite, 3);
 }
 
-// Pixels whose neighbourhood changed since a given pass last ran: one flag bit
-// per pass in a byte per pixel, and per pass a list of the flagged pixels.
-// A list that runs out of room is dropped for a scan of the flags, which
-// finds the same pixels.
+// The state of the image during the later sweeps, one byte a pixel instead
+// of three, so that judging a pixel touches three short rows of a map a third
+// the size of the plane: whether the pixel is black or white (a level that is
+// neither counts as neither in the templates), whether thinning removed it,
+// and the flags of the passes that must judge it again. Per pass a list of the
+// flagged pixels; a list that runs out of room is dropped for a scan of the
+// flags, which finds the same pixels.
 class PendingPixels {
    public:
-    static constexpr std::uint8_t kRemove = 1u << 4;  // judged removable this pass
-
-    PendingPixels(std::uint8_t* scratch, std::size_t scratchBytes, std::int32_t width,
-                  std::int32_t height)
-        : m_flags(scratch),
+    PendingPixels(std::uint8_t* scratch, std::size_t scratchBytes, const std::uint8_t* plane,
+                  std::int32_t width, std::int32_t height)
+        : m_map(scratch),
           m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
           m_around{-width - 1, -width, -width + 1, 1, width + 1, width, width - 1, -1} {
-        std::memset(m_flags, 0, m_pixels);
+        for (std::int32_t row = 0; row < height; ++row) {
+            const std::size_t start = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+            ReadLevels(plane + 3 * start, m_map + start, static_cast<std::size_t>(width));
+            MapStates(m_map + start, static_cast<std::size_t>(width));
+        }
         const std::size_t listStart = (m_pixels + 3) / 4 * 4;
         const std::size_t room = scratchBytes > listStart ? scratchBytes - listStart : 0;
         m_capacity = room / sizeof(std::uint32_t) / kPasses;
@@ -68,15 +69,17 @@ class PendingPixels {
         }
     }
 
-    // Flags the black neighbours of `pixel` in `plane` for the passes in
-    // `passes` (bit j for pass j).
-    void FlagNeighbours(const std::uint8_t* plane, std::ptrdiff_t pixel, std::uint32_t passes) {
+    // Records that `pixel`, black, turned white, and flags its black
+    // neighbours for the passes in `passes` (bit j for pass j).
+    void Removed(std::ptrdiff_t pixel, std::uint32_t passes) {
+        m_map[pixel] = static_cast<std::uint8_t>((m_map[pixel] & ~kBlackState) | kWhiteState |
+                                                 kWasRemoved);
         for (const std::ptrdiff_t step : m_around) {
             const std::ptrdiff_t q = pixel + step;
-            if (LevelAt(plane, q) != kBlack) continue;
-            const std::uint32_t fresh = passes & ~std::uint32_t{m_flags[q]};
+            if ((m_map[q] & kBlackState) == 0) continue;
+            const std::uint32_t fresh = passes & ~std::uint32_t{m_map[q]};
             if (fresh == 0) continue;
-            m_flags[q] = static_cast<std::uint8_t>(m_flags[q] | fresh);
+            m_map[q] = static_cast<std::uint8_t>(m_map[q] | fresh);
             for (std::size_t j = 0; j < kPasses; ++j) {
                 if ((fresh >> j & 1u) != 0) Append(j, static_cast<std::uint32_t>(q));
             }
@@ -85,20 +88,19 @@ class PendingPixels {
 
     // One pass of a later sweep: judges every flagged pixel on the image as it
     // is, then removes those that fit; returns how many.
-    std::int32_t RunPass(std::uint8_t* plane, std::size_t j) {
+    std::int32_t RunPass(std::size_t j) {
         const std::int32_t k = kPassStarts[j];
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << j);
         auto judge = [&](std::ptrdiff_t q) {
-            m_flags[q] = static_cast<std::uint8_t>(m_flags[q] & ~bit);
-            if (LevelAt(plane, q) == kBlack && Removable(plane, q, k)) m_flags[q] |= kRemove;
+            m_map[q] = static_cast<std::uint8_t>(m_map[q] & ~bit);
+            if ((m_map[q] & kBlackState) != 0 && Removable(q, k)) m_map[q] |= kRemove;
         };
         std::int32_t removed = 0;
         auto remove = [&](std::ptrdiff_t q) {
-            if ((m_flags[q] & kRemove) == 0) return;
-            m_flags[q] = static_cast<std::uint8_t>(m_flags[q] & ~kRemove);
-            WhitenPixel(plane, q);
+            if ((m_map[q] & kRemove) == 0) return;
+            m_map[q] = static_cast<std::uint8_t>(m_map[q] & ~kRemove);
             ++removed;
-            FlagNeighbours(plane, q, (1u << kPasses) - 1);
+            Removed(q, (1u << kPasses) - 1);
         };
         if (m_overflow[j]) {
             m_overflow[j] = false;
@@ -118,14 +120,30 @@ class PendingPixels {
         return removed;
     }
 
+    // Whitens in `plane` every pixel removed since the map was made.
+    void WriteRemovals(std::uint8_t* plane) {
+        ScanFlags(kWasRemoved, [plane](std::ptrdiff_t q) { WhitenPixel(plane, q); });
+    }
+
    private:
-    bool Removable(const std::uint8_t* plane, std::ptrdiff_t q, std::int32_t k) const {
+    static constexpr std::uint8_t kRemove = 1u << 4;  // judged removable this pass
+    static constexpr std::uint8_t kWasRemoved = 1u << 5;
+    static constexpr std::uint8_t kBlackState = 1u << 6;
+    static constexpr std::uint8_t kWhiteState = 1u << 7;
+
+    TESSILO_VECTOR_CLONES static void MapStates(std::uint8_t* levels, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            levels[i] = levels[i] == kBlack ? kBlackState : levels[i] == kWhite ? kWhiteState : 0;
+        }
+    }
+
+    bool Removable(std::ptrdiff_t q, std::int32_t k) const {
         std::uint32_t black = 0;
         std::uint32_t white = 0;
         for (std::uint32_t d = 0; d < 8; ++d) {
-            const std::uint8_t level = LevelAt(plane, q + m_around[d]);
-            black |= std::uint32_t{level == kBlack} << d;
-            white |= std::uint32_t{level == kWhite} << d;
+            const std::uint32_t state = m_map[q + m_around[d]];
+            black |= (state >> 6 & 1u) << d;
+            white |= (state >> 7) << d;
         }
         return (kTables.black[k][black] & kTables.white[k][white]) != 0;
     }
@@ -148,11 +166,11 @@ class PendingPixels {
     template <class Visit>
     void ScanFlags(std::uint8_t bit, Visit visit) {
         for (std::size_t q = 0; q < m_pixels; ++q) {
-            if ((m_flags[q] & bit) != 0) visit(static_cast<std::ptrdiff_t>(q));
+            if ((m_map[q] & bit) != 0) visit(static_cast<std::ptrdiff_t>(q));
         }
     }
 
-    std::uint8_t* m_flags;
+    std::uint8_t* m_map;
     std::size_t m_pixels;
     std::array<std::ptrdiff_t, 8> m_around;  // neighbour steps, clockwise from the upper left
     std::size_t m_capacity = 0;
@@ -287,7 +305,7 @@ void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t 
         // row buffers of the full passes at the end.
         const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
         std::uint8_t* rows = first + planeBytes - rowBytes;
-        PendingPixels pending(first, planeBytes - rowBytes, width, height);
+        PendingPixels pending(first, planeBytes - rowBytes, second, width, height);
         // The first sweep judges every pixel. A removal in pass j flags its
         // neighbours for passes 0..j of the next sweep; later passes of this
         // sweep judge everything anyway.
@@ -296,13 +314,14 @@ void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t 
             const std::uint32_t passes = (2u << j) - 1;
             FullPass(second, second, width, height, j, rows, width, [&](std::ptrdiff_t pixel) {
                 ++removed;
-                pending.FlagNeighbours(second, pixel, passes);
+                pending.Removed(pixel, passes);
             });
         }
         while (removed > 0) {
             removed = 0;
-            for (std::size_t j = 0; j < kPasses; ++j) removed += pending.RunPass(second, j);
+            for (std::size_t j = 0; j < kPasses; ++j) removed += pending.RunPass(j);
         }
+        pending.WriteRemovals(second);
     }
     // The last sweep removed nothing, so its snapshots equal the result.
     std::memcpy(first, second, planeBytes);
