@@ -42,6 +42,26 @@ void WhitenPixel(std::uint8_t* plane, std::ptrdiff_t pixel) {
     std::memset(plane + 3 * pixel, kWhite, 3);
 }
 
+// For a pixel removed, bit j of entry d is set when its neighbour d can fit a
+// template of pass j only thanks to it. Removals only ever turn pixels white,
+// so a template that did not fit can come to fit only through a pixel of its
+// white run turning white; for neighbour d, the removed pixel is its own
+// neighbour d + 4, and the white runs of the templates k, k + 1, k + 2 of a
+// pass cover k + 4 .. k + 8. A pixel that failed a pass and saw no such
+// change fails it again, and the pass need not judge it.
+constexpr std::array<std::uint32_t, 8> MakeHelps() {
+    std::array<std::uint32_t, 8> helps{};
+    for (std::int32_t d = 0; d < 8; ++d) {
+        for (std::size_t j = 0; j < kPasses; ++j) {
+            const std::int32_t offset = (d + 4 - kPassStarts[j] + 8) & 7;
+            if (offset == 0 || offset >= 4) helps[d] |= 1u << j;
+        }
+    }
+    return helps;
+}
+
+constexpr std::array<std::uint32_t, 8> kHelps = MakeHelps();
+
 // The state of the image during the later sweeps, one byte a pixel instead
 // of three, so that judging a pixel touches three short rows of a map a third
 // the size of the plane: whether the pixel is black or white (a level that is
@@ -74,10 +94,10 @@ class PendingPixels {
     void Removed(std::ptrdiff_t pixel, std::uint32_t passes) {
         m_map[pixel] = static_cast<std::uint8_t>((m_map[pixel] & ~kBlackState) | kWhiteState |
                                                  kWasRemoved);
-        for (const std::ptrdiff_t step : m_around) {
-            const std::ptrdiff_t q = pixel + step;
+        for (std::size_t d = 0; d < m_around.size(); ++d) {
+            const std::ptrdiff_t q = pixel + m_around[d];
             if ((m_map[q] & kBlackState) == 0) continue;
-            const std::uint32_t fresh = passes & ~std::uint32_t{m_map[q]};
+            const std::uint32_t fresh = passes & kHelps[d] & ~std::uint32_t{m_map[q]};
             if (fresh == 0) continue;
             m_map[q] = static_cast<std::uint8_t>(m_map[q] | fresh);
             for (std::size_t j = 0; j < kPasses; ++j) {
@@ -110,8 +130,21 @@ class PendingPixels {
             return removed;
         }
         const std::size_t judged = m_counts[j];
-        for (std::size_t i = 0; i < judged; ++i) judge(Entry(j, i));
-        for (std::size_t i = 0; i < judged; ++i) remove(Entry(j, i));
+        // The flagged pixels lie all over the map: ask for the rows of the
+        // ones a few entries ahead, so that their misses overlap.
+        for (std::size_t i = 0; i < judged; ++i) {
+            if (i + kLookAhead < judged) {
+                const std::uint8_t* ahead = m_map + Entry(j, i + kLookAhead);
+                __builtin_prefetch(ahead + m_around[1], 1);
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(ahead + m_around[5], 1);
+            }
+            judge(Entry(j, i));
+        }
+        for (std::size_t i = 0; i < judged; ++i) {
+            if (i + kLookAhead < judged) __builtin_prefetch(m_map + Entry(j, i + kLookAhead), 1);
+            remove(Entry(j, i));
+        }
         // Pixels flagged for this pass during its own removals wait for the
         // next sweep; they move to the front.
         std::memmove(m_lists[j], m_lists[j] + judged * sizeof(std::uint32_t),
@@ -127,6 +160,7 @@ class PendingPixels {
 
    private:
     static constexpr std::uint8_t kRemove = 1u << 4;  // judged removable this pass
+    static constexpr std::size_t kLookAhead = 16;
     static constexpr std::uint8_t kWasRemoved = 1u << 5;
     static constexpr std::uint8_t kBlackState = 1u << 6;
     static constexpr std::uint8_t kWhiteState = 1u << 7;
