@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "imaging/geometry.h"
 #include "imaging/level_rows.h"
@@ -253,24 +254,39 @@ TESSILO_VECTOR_CLONES void JudgeRow(std::int32_t k, const std::uint8_t* up, cons
     }
 }
 
+// Calls visit(i) for each i in 1..count, in order, where marks[i] != 0.
+template <class Visit>
+void ForEachMarked(const std::uint8_t* marks, std::size_t count, Visit visit) {
+    for (std::size_t i = 1; i <= count; ++i) {
+        // Most of a row is left alone; skip eight judgements at a time.
+        if (i + 8 <= count + 1) {
+            std::uint64_t eight;
+            std::memcpy(&eight, marks + i, 8);
+            if (eight == 0) {
+                i += 7;
+                continue;
+            }
+        }
+        if (marks[i] != 0) visit(i);
+    }
+}
+
 // One pass over the interior with start number kPassStarts[j], judging on
-// `snapshot` and whitening in `result`. With snapshot == result it works in
-// place, and `rows` must hold 4 * width bytes; otherwise it goes in strips of
-// at most `stripWidth` columns through 4 * (stripWidth + 2) bytes. Each removal
-// is passed to removed(pixel) after it is made.
+// `snapshot` and whitening in `result`, in strips of at most kStripWidth
+// columns. Each removal is passed to removed(pixel) after it is made.
 template <class Removed>
 void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t width,
-              std::int32_t height, std::size_t j, std::uint8_t* rows, std::int32_t stripWidth,
-              Removed removed) {
+              std::int32_t height, std::size_t j, Removed removed) {
     const std::int32_t k = kPassStarts[j];
-    for (std::int32_t first = 1; first < width - 1; first += stripWidth) {
-        const std::int32_t last = std::min(first + stripWidth, width - 1);  // exclusive
+    std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
+    for (std::int32_t first = 1; first < width - 1; first += kStripWidth) {
+        const std::int32_t last = std::min(first + kStripWidth, width - 1);  // exclusive
         const auto count = static_cast<std::size_t>(last - first);
         const std::size_t span = count + 2;
-        std::uint8_t* up = rows;
-        std::uint8_t* mid = rows + span;
-        std::uint8_t* down = rows + 2 * span;
-        std::uint8_t* remove = rows + 3 * span;
+        std::uint8_t* up = rows.data();
+        std::uint8_t* mid = up + span;
+        std::uint8_t* down = up + 2 * span;
+        std::uint8_t* remove = up + 3 * span;
         auto read = [&](std::int32_t row, std::uint8_t* levels) {
             ReadLevels(snapshot + (static_cast<std::ptrdiff_t>(row) * width + first - 1) * 3,
                        levels, span);
@@ -281,25 +297,64 @@ void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t w
             read(row + 1, down);
             JudgeRow(k, up, mid, down, remove, count);
             const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(row) * width + first - 1;
-            for (std::size_t i = 1; i <= count; ++i) {
-                // Most of a row is left alone; skip eight judgements at a time.
-                if (i + 8 <= count + 1) {
-                    std::uint64_t eight;
-                    std::memcpy(&eight, remove + i, 8);
-                    if (eight == 0) {
-                        i += 7;
-                        continue;
-                    }
-                }
-                if (remove[i] == 0) continue;
+            ForEachMarked(remove, count, [&](std::size_t i) {
                 const std::ptrdiff_t pixel = rowStart + static_cast<std::ptrdiff_t>(i);
                 WhitenPixel(result, pixel);
                 removed(pixel);
-            }
+            });
             std::uint8_t* oldUp = up;
             up = mid;
             mid = down;
             down = oldUp;
+        }
+    }
+}
+
+// A whole sweep over the levels of `plane`, each row read once: pass j judges
+// row r when pass j - 1 has judged row r + 1, so the four passes run two rows
+// apart down a ring of level rows that holds the image as the passes leave it.
+// A pass sees the rows below unchanged by itself and keeps the row above as it
+// was before its own removals, so each pass judges the image as the previous
+// one left it. Reads nothing of `plane` but rows no pass has reached yet;
+// calls removed(j, pixel) for each pixel pass j removes.
+template <class Removed>
+void PipelinedSweep(const std::uint8_t* plane, std::int32_t width, std::int32_t height,
+                    Removed removed) {
+    if (width < 3 || height < 3) return;
+    const auto w = static_cast<std::size_t>(width);
+    constexpr std::int32_t kLag = 2;
+    // From the middle row of the last pass to the row below the first pass's.
+    constexpr std::size_t kRing = kLag * (kPasses - 1) + 2;
+    // The ring, then per pass the row above as it was and the removal marks.
+    std::vector<std::uint8_t> buffers((kRing + 2 * kPasses) * w);
+    auto ringRow = [&](std::int32_t row) {
+        return buffers.data() + static_cast<std::size_t>(row) % kRing * w;
+    };
+    auto read = [&](std::int32_t row) {
+        ReadLevels(plane + static_cast<std::size_t>(row) * w * 3, ringRow(row), w);
+    };
+    read(0);
+    read(1);
+    // No pass changes the top row; each starts with it above.
+    for (std::size_t j = 0; j < kPasses; ++j) {
+        std::memcpy(buffers.data() + (kRing + j) * w, ringRow(0), w);
+    }
+    const std::int32_t steps = height - 1 + kLag * static_cast<std::int32_t>(kPasses - 1);
+    for (std::int32_t step = 1; step < steps; ++step) {
+        if (step + 1 < height) read(step + 1);
+        for (std::size_t j = 0; j < kPasses; ++j) {
+            const std::int32_t row = step - kLag * static_cast<std::int32_t>(j);
+            if (row < 1 || row > height - 2) continue;
+            std::uint8_t* above = buffers.data() + (kRing + j) * w;
+            std::uint8_t* marks = buffers.data() + (kRing + kPasses + j) * w;
+            std::uint8_t* mid = ringRow(row);
+            JudgeRow(kPassStarts[j], above, mid, ringRow(row + 1), marks, w - 2);
+            std::memcpy(above, mid, w);
+            const std::size_t rowStart = static_cast<std::size_t>(row) * w;
+            ForEachMarked(marks, w - 2, [&](std::size_t i) {
+                mid[i] = kWhite;
+                removed(j, static_cast<std::ptrdiff_t>(rowStart + i));
+            });
         }
     }
 }
@@ -309,25 +364,20 @@ void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t w
 std::int32_t ThinPassPacked(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
                             std::int32_t height, std::int32_t pass) {
     std::memcpy(test, result, static_cast<std::size_t>(width) * height * 3);
-    std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
     std::int32_t removed = 0;
-    FullPass(test, result, width, height, static_cast<std::size_t>(pass), rows.data(), kStripWidth,
+    FullPass(test, result, width, height, static_cast<std::size_t>(pass),
              [&removed](std::ptrdiff_t) { ++removed; });
     return removed;
 }
 
 void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                 std::int32_t height) {
-    // The first three passes work in place in the second plane, with their row
-    // buffers in the first; the fourth needs the first as its snapshot, which
-    // is what the first plane must hold afterwards.
-    for (std::size_t j = 0; j + 1 < kPasses; ++j) {
-        FullPass(second, second, width, height, j, first, width, [](std::ptrdiff_t) {});
-    }
-    std::memcpy(first, second, static_cast<std::size_t>(width) * height * 3);
-    std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
-    FullPass(first, second, width, height, kPasses - 1, rows.data(), kStripWidth,
-             [](std::ptrdiff_t) {});
+    // Both planes start equal; the first must end as the fourth pass's
+    // snapshot, the image after three passes.
+    PipelinedSweep(second, width, height, [&](std::size_t j, std::ptrdiff_t pixel) {
+        WhitenPixel(second, pixel);
+        if (j + 1 < kPasses) WhitenPixel(first, pixel);
+    });
 }
 
 void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
@@ -335,22 +385,17 @@ void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t 
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     const std::size_t planeBytes = pixels * 3;
     if (width >= 3 && height >= 3) {
-        // Scratch in the first plane: the flags and lists from the start, the
-        // row buffers of the full passes at the end.
-        const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
-        std::uint8_t* rows = first + planeBytes - rowBytes;
-        PendingPixels pending(first, planeBytes - rowBytes, second, width, height);
+        // The state map and the lists are scratch in the first plane.
+        PendingPixels pending(first, planeBytes, second, width, height);
         // The first sweep judges every pixel. A removal in pass j flags its
         // neighbours for passes 0..j of the next sweep; later passes of this
-        // sweep judge everything anyway.
+        // sweep judge everything anyway. The plane takes the removals at the
+        // end, with those of the later sweeps.
         std::int32_t removed = 0;
-        for (std::size_t j = 0; j < kPasses; ++j) {
-            const std::uint32_t passes = (2u << j) - 1;
-            FullPass(second, second, width, height, j, rows, width, [&](std::ptrdiff_t pixel) {
-                ++removed;
-                pending.Removed(pixel, passes);
-            });
-        }
+        PipelinedSweep(second, width, height, [&](std::size_t j, std::ptrdiff_t pixel) {
+            ++removed;
+            pending.Removed(pixel, (2u << j) - 1);
+        });
         while (removed > 0) {
             removed = 0;
             for (std::size_t j = 0; j < kPasses; ++j) removed += pending.RunPass(j);
