@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -254,19 +255,20 @@ TESSILO_VECTOR_CLONES void JudgeRow(std::int32_t k, const std::uint8_t* up, cons
     }
 }
 
-// Calls visit(i) for each i in 1..count, in order, where marks[i] != 0.
+// Calls visit(i) for each i in 1..count, in order, where marks[i] (0 or 1)
+// is set. Eight marks at a time, one step per set mark, so that a row of
+// scattered removals costs no guess per pixel.
 template <class Visit>
 void ForEachMarked(const std::uint8_t* marks, std::size_t count, Visit visit) {
-    for (std::size_t i = 1; i <= count; ++i) {
-        // Most of a row is left alone; skip eight judgements at a time.
-        if (i + 8 <= count + 1) {
-            std::uint64_t eight;
-            std::memcpy(&eight, marks + i, 8);
-            if (eight == 0) {
-                i += 7;
-                continue;
-            }
+    std::size_t i = 1;
+    for (; i + 8 <= count + 1; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, marks + i, 8);
+        for (; eight != 0; eight &= eight - 1) {
+            visit(i + static_cast<std::size_t>(std::countr_zero(eight)) / 8);
         }
+    }
+    for (; i <= count; ++i) {
         if (marks[i] != 0) visit(i);
     }
 }
