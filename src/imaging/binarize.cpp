@@ -68,7 +68,7 @@ TESSILO_VECTOR_CLONES void InteriorMeans(const std::uint16_t* __restrict padded,
 // of the window's rows; a row is written only after it entered, so a
 // destination that is the grey plane itself gets the same result.
 class LocalMeanRows {
-public:
+   public:
     // With `scratchRows` rows of bytes for the caller, each a whole number of
     // 64-byte words long and zero past the width until the caller writes there.
     LocalMeanRows(const ImageGeometry& geometry, std::size_t scratchRows)
@@ -115,7 +115,7 @@ public:
         return rows_.data() + (kRingRows + 2) * width_ + index * scratchWidth_;
     }
 
-private:
+   private:
     // The window's rows, the one entering and the one leaving.
     static constexpr std::size_t kRingRows = kWindowSide + 1;
 
@@ -127,14 +127,16 @@ private:
     std::uint16_t* columnSums() { return padded_.data() + kReach; }
 
     void ReadRow(std::int32_t row) {
-        const std::uint8_t* start = g_pGrey + static_cast<std::ptrdiff_t>(row) * geometry_.rowStride;
+        const std::uint8_t* start =
+            g_pGrey + static_cast<std::ptrdiff_t>(row) * geometry_.rowStride;
         std::uint8_t* levels = ringRow(row);
         if (PackedPixels(geometry_)) {
             ReadLevels(start, levels, width_);
             return;
         }
         for (std::size_t column = 0; column < width_; ++column) {
-            levels[column] = start[static_cast<std::ptrdiff_t>(column) * geometry_.bytesPerPixel + 2];
+            levels[column] =
+                start[static_cast<std::ptrdiff_t>(column) * geometry_.bytesPerPixel + 2];
         }
     }
 
@@ -219,8 +221,8 @@ constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
 // lenient and strict bits of 64 pixels at once, with the previous white as
 // the carry in, so a word of pixels takes a few instructions instead of a
 // dependent step per pixel.
-void HysteresisChain(const std::uint8_t* lenient, const std::uint8_t* strict,
-                     std::uint8_t* white, std::size_t words) {
+void HysteresisChain(const std::uint8_t* lenient, const std::uint8_t* strict, std::uint8_t* white,
+                     std::size_t words) {
     std::uint64_t carry = 1;
     for (std::size_t word = 0; word < words; ++word) {
         std::uint64_t a = 0;

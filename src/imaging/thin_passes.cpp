@@ -79,7 +79,8 @@ class PendingPixels {
           m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
           m_around{-width - 1, -width, -width + 1, 1, width + 1, width, width - 1, -1} {
         for (std::int32_t row = 0; row < height; ++row) {
-            const std::size_t start = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+            const std::size_t start =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
             ReadLevels(plane + 3 * start, m_map + start, static_cast<std::size_t>(width));
             MapStates(m_map + start, static_cast<std::size_t>(width));
         }
@@ -94,8 +95,8 @@ class PendingPixels {
     // Records that `pixel`, black, turned white, and flags its black
     // neighbours for the passes in `passes` (bit j for pass j).
     void Removed(std::ptrdiff_t pixel, std::uint32_t passes) {
-        m_map[pixel] = static_cast<std::uint8_t>((m_map[pixel] & ~kBlackState) | kWhiteState |
-                                                 kWasRemoved);
+        m_map[pixel] =
+            static_cast<std::uint8_t>((m_map[pixel] & ~kBlackState) | kWhiteState | kWasRemoved);
         for (std::size_t d = 0; d < m_around.size(); ++d) {
             const std::ptrdiff_t q = pixel + m_around[d];
             if ((m_map[q] & kBlackState) == 0) continue;

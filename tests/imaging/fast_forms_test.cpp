@@ -381,7 +381,8 @@ TEST(FastForms, ThinningMatchesThePlainReadingOnLargerFigures) {
     std::mt19937 speckle(16);
     const Size wide{300, 200};
     for (std::int32_t kind = 0; kind < 3; ++kind) {
-        ExpectThinningMatches(Random(wide, speckle, kind), wide, "wide, kind " + std::to_string(kind));
+        ExpectThinningMatches(Random(wide, speckle, kind), wide,
+                              "wide, kind " + std::to_string(kind));
     }
 }
 
