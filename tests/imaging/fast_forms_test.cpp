@@ -221,7 +221,12 @@ TEST(FastForms, GreyConversionsMatchThePlainReading) {
     std::int32_t (*const methods[])(const std::uint8_t*) = {GreyMono, GreyMono2, GreyHls, GreyHls2};
     for (const Size s : kSizes) {
         for (std::int32_t kind = 0; kind < 4; ++kind) {
-            const Plane colour = Random(s, random, 3);
+            Plane colour = Random(s, random, 3);
+            // Half the planes in a narrow band of bytes: a stretch over a span
+            // shorter than 255, where each step of value is more than a level.
+            if (kind % 2 == 1) {
+                for (std::uint8_t& byte : colour) byte = static_cast<std::uint8_t>(100 + byte % 23);
+            }
             UseGeometry(s.width, s.height);
             for (std::int32_t method = 1; method <= 4; ++method) {
                 std::vector<std::uint8_t> grey(colour.size(), 0x5A);
