@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "framework/host.h"
+#include "framework/null_host.h"
 
 struct BenchImages {
     BenchSize size;
@@ -47,22 +47,6 @@ void RegisterSized(const std::string& name, const BenchSize& size, Body body) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
-
-class CQuietHost final : public CDocumentHost {
-   public:
-    void MessageBox(const std::string&) override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void EnableMenuPopup(std::int32_t, bool) override {}
-    void DrawMenuBar() override {}
-    void SetTitle(const std::string&) override {}
-    void UpdateAllViews() override {}
-    std::optional<std::string> RunOpenFileDialog(const OpenFileDialogSettings&) override {
-        return std::nullopt;
-    }
-    void RunHistogramDialog() override {}
-    CSurfaceView* GetActiveView() override { return nullptr; }
-};
 
 // Writes `bytes` to `path`; false when it cannot.
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -36,7 +36,7 @@ void PaintSurface(benchmark::State& state, const BenchImages& images, bool left)
 }
 
 void LoadBmp(benchmark::State& state, const BenchImages& images) {
-    CQuietHost host;
+    CNullHost host;
     CTessiloDoc document(host);
     for (auto _ : state) benchmark::DoNotOptimize(document.LoadBmpFile(images.bmpPath));
     if (document.m_pOriginal == nullptr) {
@@ -47,7 +47,7 @@ void LoadBmp(benchmark::State& state, const BenchImages& images) {
 }
 
 void LoadAndShow(benchmark::State& state, const BenchImages& images) {
-    CQuietHost host;
+    CNullHost host;
     CTessiloDoc document(host);
     for (auto _ : state) {
         if (document.LoadBmpFile(images.bmpPath) == 1) document.ShowLoadedImage(images.bmpPath);
@@ -90,7 +90,7 @@ bool Prepare(CTessiloDoc& document, const std::string& path, Stage needs) {
 }
 
 void RunCommand(benchmark::State& state, const BenchImages& images, const CommandCase& command) {
-    CQuietHost host;
+    CNullHost host;
     CTessiloDoc document(host);
     if (!Prepare(document, images.bmpPath, command.needs)) {
         state.SkipWithError("the file did not load");
@@ -117,7 +117,7 @@ void RunCommand(benchmark::State& state, const BenchImages& images, const Comman
 // The first grey conversion after a load writes planes nobody has touched
 // yet. Loading files of two sizes in turn makes every load take fresh planes.
 void FirstMonoAfterLoad(benchmark::State& state, const BenchImages& images) {
-    CQuietHost host;
+    CNullHost host;
     CTessiloDoc document(host);
     bool shortFile = false;
     for (auto _ : state) {

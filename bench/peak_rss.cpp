@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    CQuietHost host;
+    CNullHost host;
     CTessiloDoc document(host);
     const double before = PeakResidentMiB();
     if (document.LoadBmpFile(path) != 1) {

@@ -7,10 +7,9 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <ostream>
 #include <string>
 
-#include "cli/console_host.h"
+#include "framework/null_host.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
 #include "imaging/histogram.h"
@@ -87,9 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (TooLargeToProcessQuickly(data, size)) return -1;
     WriteInput(data, size);
 
-    // Messages are part of what is fuzzed, not of what is shown.
-    static std::ostream discard(nullptr);
-    static CConsoleHost host(discard);
+    static CNullHost host;
     static CTessiloDoc document(host);
     if (document.LoadBmpFile(Input().path) == 1) {
         document.ShowLoadedImage(Input().path);

@@ -33,7 +33,14 @@ constexpr std::array kOpValues{
     NamedCommand{"denoise", ID_DENOISE},
 };
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Built up in place: g++ 12 at -O3 misreads "'" + std::string(...) as an
+// overlapping copy and warns.
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
 
 // Walks the arguments once; the first fault found is the one reported.
 class Parser {
@@ -107,11 +114,11 @@ class Parser {
     // no plane of its own choosing.
     void CheckSheetCombination() {
         const CliOptions& options = m_result.options;
-        for (const auto& [given, option] : {std::pair{options.greyCommand.has_value(), "--grey"},
-                                            std::pair{options.binCommand.has_value(), "--bin"},
-                                            std::pair{options.output.has_value(), "--output"},
-                                            std::pair{options.histogram, "--histogram"},
-                                            std::pair{options.trace, "--trace"}}) {
+        for (const auto& [given, option] :
+             {std::pair{options.greyCommand.has_value(), "--grey"},
+              std::pair{options.binCommand.has_value(), "--bin"},
+              std::pair{options.output.has_value(), "--output"},
+              std::pair{options.histogram, "--histogram"}, std::pair{options.trace, "--trace"}}) {
             if (given) {
                 Fail(Quoted(option) + " cannot be used with '--sheet'");
                 return;

@@ -13,6 +13,7 @@
 #include "cli/comparison_sheet.h"
 #include "cli/console_host.h"
 #include "cli/png_writer.h"
+#include "cli/run_trace.h"
 #include "document/bmp_writer.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
@@ -136,18 +137,25 @@ int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     }
 
     const auto commands = CTessiloDoc::CommandMap();
+    CRunTrace trace;
     const std::uint8_t* last = document.m_pOriginal;
     if (options.greyCommand) {
+        if (options.trace) trace.BeforeGrey(document, *options.greyCommand);
         RouteCommand(document, commands, *options.greyCommand);
         last = g_pGrey;
     }
     if (options.binCommand) {
+        if (options.trace) trace.BeforeBinarization(*options.binCommand);
         RouteCommand(document, commands, *options.binCommand);
+        if (options.trace) trace.AfterBinarization(document, *options.binCommand);
         last = document.m_pBinary;
     }
     for (const std::int32_t command : options.opCommands) {
+        if (options.trace) trace.BeforeOperation(document, command);
         RouteCommand(document, commands, command);
+        if (options.trace) trace.AfterOperation(document, command);
     }
+    err << trace.Text();
 
     if (options.output) {
         if (const auto reason = WriteOutput(*options.output, last)) {

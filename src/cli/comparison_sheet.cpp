@@ -64,10 +64,13 @@ ComparisonSheet BuildComparisonSheet(CTessiloDoc& document,
     const std::int32_t rows = static_cast<std::int32_t>(greyMethods.size());
 
     ComparisonSheet sheet;
-    sheet.scale = std::max(1, CeilDiv(std::max(g_geometry.width, g_geometry.height), kLargestTileSide));
-    const std::string size = std::to_string(g_geometry.width) + " x " + std::to_string(g_geometry.height);
+    sheet.scale =
+        std::max(1, CeilDiv(std::max(g_geometry.width, g_geometry.height), kLargestTileSide));
+    const std::string size =
+        std::to_string(g_geometry.width) + " x " + std::to_string(g_geometry.height);
     const std::string scaleNote =
-        sheet.scale == 1 ? std::string() : "shown at 1/" + std::to_string(sheet.scale) + ", nearest pixel";
+        sheet.scale == 1 ? std::string()
+                         : "shown at 1/" + std::to_string(sheet.scale) + ", nearest pixel";
 
     Layout layout{};
     layout.tileWidth = CeilDiv(g_geometry.width, sheet.scale);
@@ -76,7 +79,8 @@ ComparisonSheet BuildComparisonSheet(CTessiloDoc& document,
     for (const NamedCommand& grey : greyMethods) {
         for (const NamedCommand& bin : binarizations) {
             widestLabel = std::max(
-                widestLabel, LabelWidth(std::string(grey.name) + " / " + std::string(bin.name), kLabelScale));
+                widestLabel,
+                LabelWidth(std::string(grey.name) + " / " + std::string(bin.name), kLabelScale));
         }
     }
     layout.cellWidth = std::max(layout.tileWidth, widestLabel);
@@ -87,19 +91,21 @@ ComparisonSheet BuildComparisonSheet(CTessiloDoc& document,
     const std::int32_t headerWidth =
         std::max({layout.tileWidth, LabelWidth("original  " + size, kLabelScale),
                   LabelWidth(scaleNote, kLabelScale)});
-    sheet.image = RgbImage(2 * kMargin + std::max(gridWidth, headerWidth),
-                           2 * kMargin + layout.headerHeight + kGap +
-                               rows * layout.cellHeight + (rows - 1) * kGap,
-                           kBackground);
+    sheet.image = RgbImage(
+        2 * kMargin + std::max(gridWidth, headerWidth),
+        2 * kMargin + layout.headerHeight + kGap + rows * layout.cellHeight + (rows - 1) * kGap,
+        kBackground);
 
     DrawLabel(sheet.image, kMargin, kMargin, "original  " + size, kLabelScale, kInk);
     DrawLabel(sheet.image, kMargin, kMargin + kLineHeight, scaleNote, kLabelScale, kInk);
     sheet.original = SheetTile{0, 0, kMargin, kMargin + kLabelLines * kLineHeight};
-    DrawPlane(sheet.image, sheet.original.left, sheet.original.top, document.m_pOriginal, sheet.scale);
+    DrawPlane(sheet.image, sheet.original.left, sheet.original.top, document.m_pOriginal,
+              sheet.scale);
 
     for (std::int32_t row = 0; row < rows; ++row) {
         const NamedCommand& grey = greyMethods[row];
-        const std::int32_t top = kMargin + layout.headerHeight + kGap + row * (layout.cellHeight + kGap);
+        const std::int32_t top =
+            kMargin + layout.headerHeight + kGap + row * (layout.cellHeight + kGap);
         RouteCommand(document, commands, grey.command);
         for (std::int32_t column = 0; column < columns; ++column) {
             const std::int32_t left = kMargin + column * (layout.cellWidth + kGap);

@@ -7,24 +7,13 @@
 #include <ostream>
 #include <string>
 
-#include "framework/host.h"
+#include "framework/null_host.h"
 
-class CConsoleHost final : public CDocumentHost {
+class CConsoleHost final : public CNullHost {
    public:
     explicit CConsoleHost(std::ostream& err) : m_err(err) {}
 
     void MessageBox(const std::string& text) override;
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void EnableMenuPopup(std::int32_t, bool) override {}
-    void DrawMenuBar() override {}
-    void SetTitle(const std::string&) override {}
-    void UpdateAllViews() override {}
-    std::optional<std::string> RunOpenFileDialog(const OpenFileDialogSettings&) override {
-        return std::nullopt;
-    }
-    void RunHistogramDialog() override {}
-    CSurfaceView* GetActiveView() override { return nullptr; }
 
     // Whether any message has been shown, so a refusal without one can still
     // be reported.

@@ -20,10 +20,12 @@ Rgb RgbImage::At(std::int32_t x, std::int32_t y) const {
     return Rgb{pixel[0], pixel[1], pixel[2]};
 }
 
-void RgbImage::FillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, Rgb colour) {
+void RgbImage::FillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                        Rgb colour) {
     const std::int32_t right = std::min(width, x + w);
     const std::int32_t bottom = std::min(height, y + h);
     for (std::int32_t row = std::max(0, y); row < bottom; ++row) {
-        for (std::int32_t column = std::max(0, x); column < right; ++column) Set(column, row, colour);
+        for (std::int32_t column = std::max(0, x); column < right; ++column)
+            Set(column, row, colour);
     }
 }

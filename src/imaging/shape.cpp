@@ -71,6 +71,9 @@ void PaintPacked(const std::uint8_t* source, std::uint8_t* destination, std::int
         paint(row, 0);
         if (width > 1) paint(row, width - 1);
     }
+    // The strips read the rows above and below each interior row; an image
+    // of one or two rows has none.
+    if (height < 3) return;
     std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
     const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 3;
     for (std::int32_t first = 1; first < width - 1; first += kStripWidth) {

@@ -280,6 +280,8 @@ void ForEachMarked(const std::uint8_t* marks, std::size_t count, Visit visit) {
 template <class Removed>
 void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t width,
               std::int32_t height, std::size_t j, Removed removed) {
+    // Only interior pixels are judged, and the first rows read are 0 and 1.
+    if (height < 3) return;
     const std::int32_t k = kPassStarts[j];
     std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
     for (std::int32_t first = 1; first < width - 1; first += kStripWidth) {

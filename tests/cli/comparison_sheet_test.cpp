@@ -99,7 +99,8 @@ RgbImage ReadPng(const std::string& path) {
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
     image.format = PNG_FORMAT_RGB;
-    RgbImage rgb(static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), Rgb{});
+    RgbImage rgb(static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height),
+                 Rgb{});
     if (png_image_finish_read(&image, nullptr, rgb.bytes.data(), 0, nullptr) == 0) return {};
     return rgb;
 }

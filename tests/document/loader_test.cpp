@@ -231,21 +231,6 @@ TEST_F(DocumentTest, ZeroWidthOrHeightLoadsAsEmptyImage) {
     }
 }
 
-// Bytes at and past the end of the file read as 0, whatever the allocator
-// left in the plane; offsets are unsigned and exact.
-Bytes ExpectedFromFile(const Bytes& file, std::uint64_t offBits, std::int32_t width,
-                       std::int32_t height) {
-    const std::uint64_t fileRowBytes = (static_cast<std::uint64_t>(width) * 3 + 3) / 4 * 4;
-    Bytes plane;
-    for (std::int32_t row = 0; row < height; ++row) {
-        const std::uint64_t start =
-            offBits + static_cast<std::uint64_t>(height - 1 - row) * fileRowBytes;
-        for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(width) * 3; ++i)
-            plane.push_back(start + i < file.size() ? file[start + i] : 0);
-    }
-    return plane;
-}
-
 TEST_F(DocumentTest, BytesTheFileDoesNotSupplyAreZero) {
     const Bytes full = BottomUpBmp(DistinctPicture(4, 3));
     const struct {

@@ -64,6 +64,19 @@ Bytes WithFiller(Bytes file, std::int32_t width, std::int32_t height, std::uint8
     return file;
 }
 
+Bytes ExpectedFromFile(const Bytes& file, std::uint64_t offBits, std::int32_t width,
+                       std::int32_t height) {
+    const std::uint64_t fileRowBytes = FileRowBytes(width);
+    Bytes plane;
+    for (std::int32_t row = 0; row < height; ++row) {
+        const std::uint64_t start =
+            offBits + static_cast<std::uint64_t>(height - 1 - row) * fileRowBytes;
+        for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(width) * 3; ++i)
+            plane.push_back(start + i < file.size() ? file[start + i] : 0);
+    }
+    return plane;
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tessilo-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";

@@ -37,6 +37,11 @@ void PutU32(Bytes& file, std::size_t at, std::uint32_t value);
 Bytes WithInfoHeaderSize(Bytes file, std::uint32_t infoSize);
 // Sets every filler byte of every row to `value`.
 Bytes WithFiller(Bytes file, std::int32_t width, std::int32_t height, std::uint8_t value);
+// The original plane a loader must make of a bottom-up `file` whose pixels
+// start at `offBits`: bytes at and past the end of the file read as 0, and
+// offsets are unsigned and exact.
+Bytes ExpectedFromFile(const Bytes& file, std::uint64_t offBits, std::int32_t width,
+                       std::int32_t height);
 
 class TempDir {
 public:
