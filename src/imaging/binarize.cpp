@@ -1,11 +1,16 @@
 #include "imaging/binarize.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "imaging/histogram.h"
+#include "imaging/level_rows.h"
 #include "imaging/pixel_walk.h"
 #include "imaging/vector_clones.h"
+#include "imaging/window_divide.h"
 
 namespace {
 
@@ -27,44 +32,132 @@ std::int32_t WindowSpan(std::int32_t centre, std::int32_t extent) {
     return std::min(centre + kReach, extent - 1) - std::max(centre - kReach, 0) + 1;
 }
 
-// Calls decide(column, offset, level, mean) for every pixel, rows from the
-// top and pixels from the left, with mean equal to LocalMean of the pixel.
-// Instead of adding up to 121 levels a pixel, it keeps one sum per column over
-// the window's rows, moved down a row at a time, and slides the window's sum
-// of those along each row; the sums and the divisions are those of LocalMean.
-template <class Decide>
-void ForEachLocalMean(Decide decide) {
-    const ImageGeometry& geometry = g_geometry;
-    const std::int32_t width = geometry.width;
-    const std::int32_t height = geometry.height;
-    auto offsetOf = [&](std::int32_t row, std::int32_t column) {
-        return static_cast<std::ptrdiff_t>(row) * geometry.rowStride +
-               static_cast<std::ptrdiff_t>(column) * geometry.bytesPerPixel;
-    };
-    std::vector<std::int32_t> columnSums(static_cast<std::size_t>(width), 0);
-    auto addRow = [&](std::int32_t row, std::int32_t sign) {
-        for (std::int32_t column = 0; column < width; ++column) {
-            columnSums[column] += sign * GreyLevel(offsetOf(row, column));
-        }
-    };
-    for (std::int32_t row = 0; row < std::min(kReach, height); ++row) addRow(row, +1);
+constexpr std::int32_t kWindowSide = 2 * kReach + 1;
 
-    for (std::int32_t row = 0; row < height; ++row) {
-        if (row + kReach < height) addRow(row + kReach, +1);
-        if (row - kReach - 1 >= 0) addRow(row - kReach - 1, -1);
-        const std::int32_t windowRows = WindowSpan(row, height);
+// sums[i] += entering[i] - leaving[i]: the column sums of the window moved down
+// a row. Wrapping 16-bit arithmetic is exact, as every sum stays within 255 * 11.
+TESSILO_VECTOR_CLONES void MoveColumnSums(std::uint16_t* __restrict sums,
+                                          const std::uint8_t* __restrict entering,
+                                          const std::uint8_t* __restrict leaving,
+                                          std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        sums[i] = static_cast<std::uint16_t>(sums[i] + entering[i] - leaving[i]);
+    }
+}
 
-        std::int32_t sum = 0;
-        for (std::int32_t column = 0; column < std::min(kReach, width); ++column) {
-            sum += columnSums[column];
+// means[i] = the sum of padded[i..i+10] divided by the pixel count whose
+// reciprocal is given; padded holds kReach zero columns either side.
+TESSILO_VECTOR_CLONES void InteriorMeans(const std::uint16_t* __restrict padded,
+                                         std::uint8_t* __restrict means, std::size_t count,
+                                         std::uint32_t reciprocal) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint16_t sum = 0;
+        for (std::int32_t k = 0; k < kWindowSide; ++k) {
+            sum = static_cast<std::uint16_t>(sum + padded[i + k]);
         }
+        means[i] = static_cast<std::uint8_t>(WindowDivide(sum, reciprocal));
+    }
+}
+
+// Means and levels of each row in turn, from the top. Per column it keeps the
+// sum over the window's rows, moved down by adding the row that enters and
+// subtracting the one that leaves; then it adds 11 of those sums around each
+// pixel and divides by the window's pixel count, as LocalMean does (two
+// divisions that each round down give the same as one by their product).
+// Each row's levels are read once, when they enter the window, into a ring
+// of the window's rows; a row is written only after it entered, so a
+// destination that is the grey plane itself gets the same result.
+class LocalMeanRows {
+   public:
+    // With `scratchRows` rows of bytes for the caller, each a whole number of
+    // 64-byte words long and zero past the width until the caller writes there.
+    LocalMeanRows(const ImageGeometry& geometry, std::size_t scratchRows)
+        : geometry_(geometry),
+          width_(static_cast<std::size_t>(geometry.width)),
+          scratchWidth_((width_ + 63) / 64 * 64),
+          padded_(width_ + 2 * kReach, 0),
+          rows_((kRingRows + 2) * width_ + scratchRows * scratchWidth_, 0) {
+        for (std::int32_t row = 0; row < std::min(kReach, geometry.height); ++row) {
+            ReadRow(row);
+            MoveColumnSums(columnSums(), ringRow(row), zeros(), width_);
+        }
+    }
+
+    // Rows must come in order, 0 first.
+    void Advance(std::int32_t row) {
+        const bool enters = row + kReach < geometry_.height;
+        const std::int32_t leaving = row - kReach - 1;
+        if (enters) ReadRow(row + kReach);
+        if (enters || leaving >= 0) {
+            MoveColumnSums(columnSums(), enters ? ringRow(row + kReach) : zeros(),
+                           leaving >= 0 ? ringRow(leaving) : zeros(), width_);
+        }
+        const std::int32_t windowRows = WindowSpan(row, geometry_.height);
+        InteriorMeans(padded_.data(), meanRow(), width_,
+                      WindowReciprocal(static_cast<std::uint32_t>(kWindowSide * windowRows)));
+        // The columns whose window the image's side clips.
+        const std::int32_t width = geometry_.width;
+        const std::int32_t left = std::min(kReach, width);
         for (std::int32_t column = 0; column < width; ++column) {
-            if (column + kReach < width) sum += columnSums[column + kReach];
-            if (column - kReach - 1 >= 0) sum -= columnSums[column - kReach - 1];
-            const std::int32_t mean = sum / WindowSpan(column, width) / windowRows;
-            const std::ptrdiff_t offset = offsetOf(row, column);
-            decide(column, offset, GreyLevel(offset), mean);
+            if (column == left) column = std::max(left, width - kReach);
+            if (column >= width) break;
+            std::int32_t sum = 0;
+            for (std::int32_t k = 0; k < kWindowSide; ++k) sum += padded_[column + k];
+            meanRow()[column] =
+                static_cast<std::uint8_t>(sum / (WindowSpan(column, width) * windowRows));
         }
+        current_ = row;
+    }
+
+    const std::uint8_t* levels() { return ringRow(current_); }
+    const std::uint8_t* means() { return meanRow(); }
+    std::uint8_t* scratch(std::size_t index) {
+        return rows_.data() + (kRingRows + 2) * width_ + index * scratchWidth_;
+    }
+
+   private:
+    // The window's rows, the one entering and the one leaving.
+    static constexpr std::size_t kRingRows = kWindowSide + 1;
+
+    std::uint8_t* ringRow(std::int32_t row) {
+        return rows_.data() + static_cast<std::size_t>(row) % kRingRows * width_;
+    }
+    std::uint8_t* meanRow() { return rows_.data() + kRingRows * width_; }
+    const std::uint8_t* zeros() { return rows_.data() + (kRingRows + 1) * width_; }
+    std::uint16_t* columnSums() { return padded_.data() + kReach; }
+
+    void ReadRow(std::int32_t row) {
+        const std::uint8_t* start =
+            g_pGrey + static_cast<std::ptrdiff_t>(row) * geometry_.rowStride;
+        std::uint8_t* levels = ringRow(row);
+        if (PackedPixels(geometry_)) {
+            ReadLevels(start, levels, width_);
+            return;
+        }
+        for (std::size_t column = 0; column < width_; ++column) {
+            levels[column] =
+                start[static_cast<std::ptrdiff_t>(column) * geometry_.bytesPerPixel + 2];
+        }
+    }
+
+    const ImageGeometry& geometry_;
+    std::size_t width_;
+    std::size_t scratchWidth_;
+    std::int32_t current_ = 0;
+    std::vector<std::uint16_t> padded_;
+    std::vector<std::uint8_t> rows_;
+};
+
+// Writes one row of levels (0 or 255) into the destination plane.
+void WriteRow(std::uint8_t* destination, std::int32_t row, const std::uint8_t* levels) {
+    std::uint8_t* start = destination + static_cast<std::ptrdiff_t>(row) * g_geometry.rowStride;
+    if (PackedPixels(g_geometry)) {
+        WriteLevels(levels, start, static_cast<std::size_t>(g_geometry.width));
+        return;
+    }
+    for (std::int32_t column = 0; column < g_geometry.width; ++column) {
+        SetLevel(start + static_cast<std::ptrdiff_t>(column) * g_geometry.bytesPerPixel,
+                 levels[column]);
     }
 }
 
@@ -76,6 +169,79 @@ TESSILO_VECTOR_CLONES void ThresholdRun(const std::uint8_t* __restrict grey,
         destination[3 * i] = level;
         destination[3 * i + 1] = level;
         destination[3 * i + 2] = level;
+    }
+}
+
+TESSILO_VECTOR_CLONES void LocalDecisions(const std::uint8_t* __restrict levels,
+                                          const std::uint8_t* __restrict means,
+                                          std::uint8_t* __restrict white, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) white[i] = levels[i] >= means[i] ? kWhite : kBlack;
+}
+
+// lenient[i] = 1 where the pixel stays white after a white one (level > M - 3),
+// strict[i] = 1 where it turns white after a black one (level > M + 1).
+TESSILO_VECTOR_CLONES void HysteresisBounds(const std::uint8_t* __restrict levels,
+                                            const std::uint8_t* __restrict means,
+                                            std::uint8_t* __restrict lenient,
+                                            std::uint8_t* __restrict strict, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        // In bytes, so that the loop keeps 32 pixels a vector: level > M - 3
+        // is level >= M - 2 with M - 2 held at 0, level > M + 1 is level > M
+        // and level != M + 1, false anyway when M is 255.
+        const std::uint8_t level = levels[i];
+        const std::uint8_t mean = means[i];
+        const std::uint8_t floor = mean >= 2 ? static_cast<std::uint8_t>(mean - 2) : 0;
+        lenient[i] = level >= floor ? 1 : 0;
+        strict[i] = level > mean && level != static_cast<std::uint8_t>(mean + 1) ? 1 : 0;
+    }
+}
+
+// The bits of eight bytes that each hold 0 or 1, byte i to bit i; the
+// multiplication gathers them in the top byte given the little-endian load.
+static_assert(std::endian::native == std::endian::little);
+std::uint64_t PackBits(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word * 0x0102040810204080ULL) >> 56;
+}
+
+// Eight bytes, 0 or 255, from the bits of each index, bit i to byte i.
+constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (std::size_t bits = 0; bits < table.size(); ++bits) {
+        for (std::size_t i = 0; i < 8; ++i) {
+            if ((bits >> i) & 1) table[bits] |= std::uint64_t{0xFF} << (8 * i);
+        }
+    }
+    return table;
+}();
+
+// The chain of a row, starting white: white[i] = strict[i] or (lenient[i] and
+// white[i - 1]), strict implying lenient. That is the carry of adding the
+// lenient and strict bits of 64 pixels at once, with the previous white as
+// the carry in, so a word of pixels takes a few instructions instead of a
+// dependent step per pixel.
+void HysteresisChain(const std::uint8_t* lenient, const std::uint8_t* strict, std::uint8_t* white,
+                     std::size_t words) {
+    std::uint64_t carry = 1;
+    for (std::size_t word = 0; word < words; ++word) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        for (std::size_t byte = 0; byte < 8; ++byte) {
+            a |= PackBits(lenient + 64 * word + 8 * byte) << (8 * byte);
+            b |= PackBits(strict + 64 * word + 8 * byte) << (8 * byte);
+        }
+        const std::uint64_t partial = a + b;
+        const std::uint64_t sum = partial + carry;
+        const std::uint64_t carryOut = (partial < a || sum < partial) ? 1 : 0;
+        // Bit i of the carries is the white of pixel i - 1.
+        const std::uint64_t carries = sum ^ a ^ b;
+        const std::uint64_t bits = (carries >> 1) | (carryOut << 63);
+        for (std::size_t byte = 0; byte < 8; ++byte) {
+            const std::uint64_t spread = kSpreadBits[(bits >> (8 * byte)) & 0xFF];
+            std::memcpy(white + 64 * word + 8 * byte, &spread, sizeof spread);
+        }
+        carry = carryOut;
     }
 }
 
@@ -133,22 +299,29 @@ std::int32_t BinarizeBatch(std::uint8_t* destination) {
 
 std::int32_t BinarizeLocal(std::uint8_t* destination) {
     if (Refused(destination)) return 0;
-    ForEachLocalMean([&](std::int32_t, std::ptrdiff_t offset, std::int32_t level,
-                         std::int32_t mean) { SetWhite(destination, offset, level >= mean); });
+    LocalMeanRows rows(g_geometry, 1);
+    std::uint8_t* white = rows.scratch(0);
+    for (std::int32_t row = 0; row < g_geometry.height; ++row) {
+        rows.Advance(row);
+        LocalDecisions(rows.levels(), rows.means(), white,
+                       static_cast<std::size_t>(g_geometry.width));
+        WriteRow(destination, row, white);
+    }
     return -1;
 }
 
 std::int32_t BinarizeHysteresis(std::uint8_t* destination) {
     if (Refused(destination)) return 0;
-    bool white = true;
-    ForEachLocalMean(
-        [&](std::int32_t column, std::ptrdiff_t offset, std::int32_t level, std::int32_t mean) {
-            // Each row starts white, whatever the row above ended with.
-            if (column == 0) white = true;
-            // Asymmetric on purpose: a white run ends 3 below the mean, a black run
-            // 2 above it.
-            white = level > (white ? mean - 3 : mean + 1);
-            SetWhite(destination, offset, white);
-        });
+    LocalMeanRows rows(g_geometry, 3);
+    std::uint8_t* lenient = rows.scratch(0);
+    std::uint8_t* strict = rows.scratch(1);
+    std::uint8_t* white = rows.scratch(2);
+    const std::size_t width = static_cast<std::size_t>(g_geometry.width);
+    for (std::int32_t row = 0; row < g_geometry.height; ++row) {
+        rows.Advance(row);
+        HysteresisBounds(rows.levels(), rows.means(), lenient, strict, width);
+        HysteresisChain(lenient, strict, white, (width + 63) / 64);
+        WriteRow(destination, row, white);
+    }
     return -1;
 }

@@ -29,18 +29,31 @@ bool Refused(const std::uint8_t* source) {
 }
 
 // The divisions of the stretch, (value - smallest) * 255 / range, without a
-// division per pixel: a 16-bit fixed-point reciprocal gives the quotient or
-// one less (its error is below x / 65536 < 1), and one product decides which.
+// division per pixel and in 16-bit lanes. A fixed-point reciprocal
+// R = 255 * 65536 / range, rounded down, gives the quotient or one less (its
+// error is below x / 65536 < 1); split into its high and low 16 bits, x * R
+// >> 16 is x * high + (x * low >> 16). The remainder x * 255 - guess * range
+// lies in 0..2 * range - 1 < 2^16, so 16-bit products that wrap still give it,
+// and it decides whether the guess is one short.
 struct Stretch {
-    std::uint32_t smallest;
-    std::uint32_t range;
-    std::uint32_t reciprocal;  // 255 * 65536 / range, rounded down
+    std::uint16_t smallest;
+    std::uint16_t range;
+    std::uint16_t high;  // R >> 16
+    std::uint16_t low;   // R & 0xFFFF
 
-    std::uint8_t Level(std::uint32_t value) const {
-        const std::uint32_t x = value - smallest;  // 0..range, so x * reciprocal < 2^24
-        std::uint32_t level = (x * reciprocal) >> 16;
-        if ((level + 1) * range <= x * 255) ++level;
-        return static_cast<std::uint8_t>(level);
+    static Stretch Of(std::int32_t smallest, std::int32_t range) {
+        const std::uint32_t reciprocal = 255u * 65536u / static_cast<std::uint32_t>(range);
+        return {static_cast<std::uint16_t>(smallest), static_cast<std::uint16_t>(range),
+                static_cast<std::uint16_t>(reciprocal >> 16),
+                static_cast<std::uint16_t>(reciprocal & 0xFFFF)};
+    }
+
+    std::uint8_t Level(std::uint16_t value) const {
+        const auto x = static_cast<std::uint16_t>(value - smallest);  // 0..range
+        const auto guess = static_cast<std::uint16_t>(
+            x * high + static_cast<std::uint16_t>((std::uint32_t{x} * low) >> 16));
+        const auto remainder = static_cast<std::uint16_t>(x * 255u - guess * std::uint32_t{range});
+        return static_cast<std::uint8_t>(guess + (remainder >= range ? 1 : 0));
     }
 };
 
@@ -82,22 +95,23 @@ template <class Value>
 [[gnu::always_inline]] inline void SpanRun(const std::uint8_t* __restrict source,
                                            std::size_t pixels, std::int32_t& smallest,
                                            std::int32_t& largest) {
-    std::int32_t low = smallest;
-    std::int32_t high = largest;
+    // 16-bit lanes hold every value (at most 2550): twice the pixels a vector.
+    std::uint16_t low = std::numeric_limits<std::uint16_t>::max();
+    std::uint16_t high = 0;
     for (std::size_t i = 0; i < pixels; ++i) {
-        const std::int32_t value = Value::Of(source + 3 * i);
+        const auto value = static_cast<std::uint16_t>(Value::Of(source + 3 * i));
         low = std::min(low, value);
         high = std::max(high, value);
     }
-    smallest = low;
-    largest = high;
+    smallest = std::min<std::int32_t>(smallest, low);
+    largest = std::max<std::int32_t>(largest, high);
 }
 
 template <class Value>
 [[gnu::always_inline]] inline void StretchRun(const std::uint8_t* source, std::uint8_t* grey,
                                               std::size_t pixels, Stretch stretch) {
     LevelRun(source, grey, pixels, [stretch](const std::uint8_t* pixel) {
-        return stretch.Level(static_cast<std::uint32_t>(Value::Of(pixel)));
+        return stretch.Level(static_cast<std::uint16_t>(Value::Of(pixel)));
     });
 }
 
@@ -180,14 +194,9 @@ StretchSpan MeasureSpan(const std::uint8_t* source) {
 template <class Value>
 std::int32_t GreyStretched(const std::uint8_t* source) {
     if (Refused(source)) return 0;
-    // Plain names, not a structured binding: clang 14 cannot capture those.
     const StretchSpan span = MeasureSpan<Value>(source);
-    const std::int32_t smallest = span.smallest;
-    const std::int32_t range = span.range;
     if (PackedPixels(g_geometry)) {
-        const Stretch stretch{static_cast<std::uint32_t>(smallest),
-                              static_cast<std::uint32_t>(range),
-                              255u * 65536u / static_cast<std::uint32_t>(range)};
+        const Stretch stretch = Stretch::Of(span.smallest, span.range);
         ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t pixels) {
             Method<Value>::kStretch(source + offset, g_pGrey + offset, pixels, stretch);
         });
@@ -195,7 +204,8 @@ std::int32_t GreyStretched(const std::uint8_t* source) {
     }
     ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {
         const std::int32_t value = Value::Of(source + offset);
-        SetLevel(g_pGrey + offset, static_cast<std::uint8_t>((value - smallest) * 255 / range));
+        SetLevel(g_pGrey + offset,
+                 static_cast<std::uint8_t>((value - span.smallest) * 255 / span.range));
     });
     return -1;
 }

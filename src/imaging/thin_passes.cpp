@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "imaging/geometry.h"
 #include "imaging/level_rows.h"
@@ -38,28 +40,50 @@ constexpr TemplateTables MakeTables() {
 
 constexpr TemplateTables kTables = MakeTables();
 
-std::uint8_t LevelAt(const std::uint8_t* plane, std::ptrdiff_t pixel) {
-    return plane[3 * pixel + 2];
-}
-
 void WhitenPixel(std::uint8_t* plane, std::ptrdiff_t pixel) {
     std::memset(plane + 3 * pixel, kWhite, 3);
 }
 
-// Pixels whose neighbourhood changed since a given pass last ran: one flag bit
-// per pass in a byte per pixel, and per pass a list of the flagged pixels.
-// A list that runs out of room is dropped for a scan of the flags, which
-// finds the same pixels.
+// For a pixel removed, bit j of entry d is set when its neighbour d can fit a
+// template of pass j only thanks to it. Removals only ever turn pixels white,
+// so a template that did not fit can come to fit only through a pixel of its
+// white run turning white; for neighbour d, the removed pixel is its own
+// neighbour d + 4, and the white runs of the templates k, k + 1, k + 2 of a
+// pass cover k + 4 .. k + 8. A pixel that failed a pass and saw no such
+// change fails it again, and the pass need not judge it.
+constexpr std::array<std::uint32_t, 8> MakeHelps() {
+    std::array<std::uint32_t, 8> helps{};
+    for (std::int32_t d = 0; d < 8; ++d) {
+        for (std::size_t j = 0; j < kPasses; ++j) {
+            const std::int32_t offset = (d + 4 - kPassStarts[j] + 8) & 7;
+            if (offset == 0 || offset >= 4) helps[d] |= 1u << j;
+        }
+    }
+    return helps;
+}
+
+constexpr std::array<std::uint32_t, 8> kHelps = MakeHelps();
+
+// The state of the image during the later sweeps, one byte a pixel instead
+// of three, so that judging a pixel touches three short rows of a map a third
+// the size of the plane: whether the pixel is black or white (a level that is
+// neither counts as neither in the templates), whether thinning removed it,
+// and the flags of the passes that must judge it again. Per pass a list of the
+// flagged pixels; a list that runs out of room is dropped for a scan of the
+// flags, which finds the same pixels.
 class PendingPixels {
    public:
-    static constexpr std::uint8_t kRemove = 1u << 4;  // judged removable this pass
-
-    PendingPixels(std::uint8_t* scratch, std::size_t scratchBytes, std::int32_t width,
-                  std::int32_t height)
-        : m_flags(scratch),
+    PendingPixels(std::uint8_t* scratch, std::size_t scratchBytes, const std::uint8_t* plane,
+                  std::int32_t width, std::int32_t height)
+        : m_map(scratch),
           m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
           m_around{-width - 1, -width, -width + 1, 1, width + 1, width, width - 1, -1} {
-        std::memset(m_flags, 0, m_pixels);
+        for (std::int32_t row = 0; row < height; ++row) {
+            const std::size_t start =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+            ReadLevels(plane + 3 * start, m_map + start, static_cast<std::size_t>(width));
+            MapStates(m_map + start, static_cast<std::size_t>(width));
+        }
         const std::size_t listStart = (m_pixels + 3) / 4 * 4;
         const std::size_t room = scratchBytes > listStart ? scratchBytes - listStart : 0;
         m_capacity = room / sizeof(std::uint32_t) / kPasses;
@@ -68,15 +92,17 @@ class PendingPixels {
         }
     }
 
-    // Flags the black neighbours of `pixel` in `plane` for the passes in
-    // `passes` (bit j for pass j).
-    void FlagNeighbours(const std::uint8_t* plane, std::ptrdiff_t pixel, std::uint32_t passes) {
-        for (const std::ptrdiff_t step : m_around) {
-            const std::ptrdiff_t q = pixel + step;
-            if (LevelAt(plane, q) != kBlack) continue;
-            const std::uint32_t fresh = passes & ~std::uint32_t{m_flags[q]};
+    // Records that `pixel`, black, turned white, and flags its black
+    // neighbours for the passes in `passes` (bit j for pass j).
+    void Removed(std::ptrdiff_t pixel, std::uint32_t passes) {
+        m_map[pixel] =
+            static_cast<std::uint8_t>((m_map[pixel] & ~kBlackState) | kWhiteState | kWasRemoved);
+        for (std::size_t d = 0; d < m_around.size(); ++d) {
+            const std::ptrdiff_t q = pixel + m_around[d];
+            if ((m_map[q] & kBlackState) == 0) continue;
+            const std::uint32_t fresh = passes & kHelps[d] & ~std::uint32_t{m_map[q]};
             if (fresh == 0) continue;
-            m_flags[q] = static_cast<std::uint8_t>(m_flags[q] | fresh);
+            m_map[q] = static_cast<std::uint8_t>(m_map[q] | fresh);
             for (std::size_t j = 0; j < kPasses; ++j) {
                 if ((fresh >> j & 1u) != 0) Append(j, static_cast<std::uint32_t>(q));
             }
@@ -85,20 +111,19 @@ class PendingPixels {
 
     // One pass of a later sweep: judges every flagged pixel on the image as it
     // is, then removes those that fit; returns how many.
-    std::int32_t RunPass(std::uint8_t* plane, std::size_t j) {
+    std::int32_t RunPass(std::size_t j) {
         const std::int32_t k = kPassStarts[j];
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << j);
         auto judge = [&](std::ptrdiff_t q) {
-            m_flags[q] = static_cast<std::uint8_t>(m_flags[q] & ~bit);
-            if (LevelAt(plane, q) == kBlack && Removable(plane, q, k)) m_flags[q] |= kRemove;
+            m_map[q] = static_cast<std::uint8_t>(m_map[q] & ~bit);
+            if ((m_map[q] & kBlackState) != 0 && Removable(q, k)) m_map[q] |= kRemove;
         };
         std::int32_t removed = 0;
         auto remove = [&](std::ptrdiff_t q) {
-            if ((m_flags[q] & kRemove) == 0) return;
-            m_flags[q] = static_cast<std::uint8_t>(m_flags[q] & ~kRemove);
-            WhitenPixel(plane, q);
+            if ((m_map[q] & kRemove) == 0) return;
+            m_map[q] = static_cast<std::uint8_t>(m_map[q] & ~kRemove);
             ++removed;
-            FlagNeighbours(plane, q, (1u << kPasses) - 1);
+            Removed(q, (1u << kPasses) - 1);
         };
         if (m_overflow[j]) {
             m_overflow[j] = false;
@@ -108,8 +133,21 @@ class PendingPixels {
             return removed;
         }
         const std::size_t judged = m_counts[j];
-        for (std::size_t i = 0; i < judged; ++i) judge(Entry(j, i));
-        for (std::size_t i = 0; i < judged; ++i) remove(Entry(j, i));
+        // The flagged pixels lie all over the map: ask for the rows of the
+        // ones a few entries ahead, so that their misses overlap.
+        for (std::size_t i = 0; i < judged; ++i) {
+            if (i + kLookAhead < judged) {
+                const std::uint8_t* ahead = m_map + Entry(j, i + kLookAhead);
+                __builtin_prefetch(ahead + m_around[1], 1);
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(ahead + m_around[5], 1);
+            }
+            judge(Entry(j, i));
+        }
+        for (std::size_t i = 0; i < judged; ++i) {
+            if (i + kLookAhead < judged) __builtin_prefetch(m_map + Entry(j, i + kLookAhead), 1);
+            remove(Entry(j, i));
+        }
         // Pixels flagged for this pass during its own removals wait for the
         // next sweep; they move to the front.
         std::memmove(m_lists[j], m_lists[j] + judged * sizeof(std::uint32_t),
@@ -118,14 +156,31 @@ class PendingPixels {
         return removed;
     }
 
+    // Whitens in `plane` every pixel removed since the map was made.
+    void WriteRemovals(std::uint8_t* plane) {
+        ScanFlags(kWasRemoved, [plane](std::ptrdiff_t q) { WhitenPixel(plane, q); });
+    }
+
    private:
-    bool Removable(const std::uint8_t* plane, std::ptrdiff_t q, std::int32_t k) const {
+    static constexpr std::uint8_t kRemove = 1u << 4;  // judged removable this pass
+    static constexpr std::size_t kLookAhead = 16;
+    static constexpr std::uint8_t kWasRemoved = 1u << 5;
+    static constexpr std::uint8_t kBlackState = 1u << 6;
+    static constexpr std::uint8_t kWhiteState = 1u << 7;
+
+    TESSILO_VECTOR_CLONES static void MapStates(std::uint8_t* levels, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            levels[i] = levels[i] == kBlack ? kBlackState : levels[i] == kWhite ? kWhiteState : 0;
+        }
+    }
+
+    bool Removable(std::ptrdiff_t q, std::int32_t k) const {
         std::uint32_t black = 0;
         std::uint32_t white = 0;
         for (std::uint32_t d = 0; d < 8; ++d) {
-            const std::uint8_t level = LevelAt(plane, q + m_around[d]);
-            black |= std::uint32_t{level == kBlack} << d;
-            white |= std::uint32_t{level == kWhite} << d;
+            const std::uint32_t state = m_map[q + m_around[d]];
+            black |= (state >> 6 & 1u) << d;
+            white |= (state >> 7) << d;
         }
         return (kTables.black[k][black] & kTables.white[k][white]) != 0;
     }
@@ -148,11 +203,11 @@ class PendingPixels {
     template <class Visit>
     void ScanFlags(std::uint8_t bit, Visit visit) {
         for (std::size_t q = 0; q < m_pixels; ++q) {
-            if ((m_flags[q] & bit) != 0) visit(static_cast<std::ptrdiff_t>(q));
+            if ((m_map[q] & bit) != 0) visit(static_cast<std::ptrdiff_t>(q));
         }
     }
 
-    std::uint8_t* m_flags;
+    std::uint8_t* m_map;
     std::size_t m_pixels;
     std::array<std::ptrdiff_t, 8> m_around;  // neighbour steps, clockwise from the upper left
     std::size_t m_capacity = 0;
@@ -201,26 +256,42 @@ TESSILO_VECTOR_CLONES void JudgeRow(std::int32_t k, const std::uint8_t* up, cons
     }
 }
 
+// Calls visit(i) for each i in 1..count, in order, where marks[i] (0 or 1)
+// is set. Eight marks at a time, one step per set mark, so that a row of
+// scattered removals costs no guess per pixel.
+template <class Visit>
+void ForEachMarked(const std::uint8_t* marks, std::size_t count, Visit visit) {
+    std::size_t i = 1;
+    for (; i + 8 <= count + 1; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, marks + i, 8);
+        for (; eight != 0; eight &= eight - 1) {
+            visit(i + static_cast<std::size_t>(std::countr_zero(eight)) / 8);
+        }
+    }
+    for (; i <= count; ++i) {
+        if (marks[i] != 0) visit(i);
+    }
+}
+
 // One pass over the interior with start number kPassStarts[j], judging on
-// `snapshot` and whitening in `result`. With snapshot == result it works in
-// place, and `rows` must hold 4 * width bytes; otherwise it goes in strips of
-// at most `stripWidth` columns through 4 * (stripWidth + 2) bytes. Each removal
-// is passed to removed(pixel) after it is made.
+// `snapshot` and whitening in `result`, in strips of at most kStripWidth
+// columns. Each removal is passed to removed(pixel) after it is made.
 template <class Removed>
 void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t width,
-              std::int32_t height, std::size_t j, std::uint8_t* rows, std::int32_t stripWidth,
-              Removed removed) {
+              std::int32_t height, std::size_t j, Removed removed) {
     // Only interior pixels are judged, and the first rows read are 0 and 1.
     if (height < 3) return;
     const std::int32_t k = kPassStarts[j];
-    for (std::int32_t first = 1; first < width - 1; first += stripWidth) {
-        const std::int32_t last = std::min(first + stripWidth, width - 1);  // exclusive
+    std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
+    for (std::int32_t first = 1; first < width - 1; first += kStripWidth) {
+        const std::int32_t last = std::min(first + kStripWidth, width - 1);  // exclusive
         const auto count = static_cast<std::size_t>(last - first);
         const std::size_t span = count + 2;
-        std::uint8_t* up = rows;
-        std::uint8_t* mid = rows + span;
-        std::uint8_t* down = rows + 2 * span;
-        std::uint8_t* remove = rows + 3 * span;
+        std::uint8_t* up = rows.data();
+        std::uint8_t* mid = up + span;
+        std::uint8_t* down = up + 2 * span;
+        std::uint8_t* remove = up + 3 * span;
         auto read = [&](std::int32_t row, std::uint8_t* levels) {
             ReadLevels(snapshot + (static_cast<std::ptrdiff_t>(row) * width + first - 1) * 3,
                        levels, span);
@@ -231,25 +302,64 @@ void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t w
             read(row + 1, down);
             JudgeRow(k, up, mid, down, remove, count);
             const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(row) * width + first - 1;
-            for (std::size_t i = 1; i <= count; ++i) {
-                // Most of a row is left alone; skip eight judgements at a time.
-                if (i + 8 <= count + 1) {
-                    std::uint64_t eight;
-                    std::memcpy(&eight, remove + i, 8);
-                    if (eight == 0) {
-                        i += 7;
-                        continue;
-                    }
-                }
-                if (remove[i] == 0) continue;
+            ForEachMarked(remove, count, [&](std::size_t i) {
                 const std::ptrdiff_t pixel = rowStart + static_cast<std::ptrdiff_t>(i);
                 WhitenPixel(result, pixel);
                 removed(pixel);
-            }
+            });
             std::uint8_t* oldUp = up;
             up = mid;
             mid = down;
             down = oldUp;
+        }
+    }
+}
+
+// A whole sweep over the levels of `plane`, each row read once: pass j judges
+// row r when pass j - 1 has judged row r + 1, so the four passes run two rows
+// apart down a ring of level rows that holds the image as the passes leave it.
+// A pass sees the rows below unchanged by itself and keeps the row above as it
+// was before its own removals, so each pass judges the image as the previous
+// one left it. Reads nothing of `plane` but rows no pass has reached yet;
+// calls removed(j, pixel) for each pixel pass j removes.
+template <class Removed>
+void PipelinedSweep(const std::uint8_t* plane, std::int32_t width, std::int32_t height,
+                    Removed removed) {
+    if (width < 3 || height < 3) return;
+    const auto w = static_cast<std::size_t>(width);
+    constexpr std::int32_t kLag = 2;
+    // From the middle row of the last pass to the row below the first pass's.
+    constexpr std::size_t kRing = kLag * (kPasses - 1) + 2;
+    // The ring, then per pass the row above as it was and the removal marks.
+    std::vector<std::uint8_t> buffers((kRing + 2 * kPasses) * w);
+    auto ringRow = [&](std::int32_t row) {
+        return buffers.data() + static_cast<std::size_t>(row) % kRing * w;
+    };
+    auto read = [&](std::int32_t row) {
+        ReadLevels(plane + static_cast<std::size_t>(row) * w * 3, ringRow(row), w);
+    };
+    read(0);
+    read(1);
+    // No pass changes the top row; each starts with it above.
+    for (std::size_t j = 0; j < kPasses; ++j) {
+        std::memcpy(buffers.data() + (kRing + j) * w, ringRow(0), w);
+    }
+    const std::int32_t steps = height - 1 + kLag * static_cast<std::int32_t>(kPasses - 1);
+    for (std::int32_t step = 1; step < steps; ++step) {
+        if (step + 1 < height) read(step + 1);
+        for (std::size_t j = 0; j < kPasses; ++j) {
+            const std::int32_t row = step - kLag * static_cast<std::int32_t>(j);
+            if (row < 1 || row > height - 2) continue;
+            std::uint8_t* above = buffers.data() + (kRing + j) * w;
+            std::uint8_t* marks = buffers.data() + (kRing + kPasses + j) * w;
+            std::uint8_t* mid = ringRow(row);
+            JudgeRow(kPassStarts[j], above, mid, ringRow(row + 1), marks, w - 2);
+            std::memcpy(above, mid, w);
+            const std::size_t rowStart = static_cast<std::size_t>(row) * w;
+            ForEachMarked(marks, w - 2, [&](std::size_t i) {
+                mid[i] = kWhite;
+                removed(j, static_cast<std::ptrdiff_t>(rowStart + i));
+            });
         }
     }
 }
@@ -259,25 +369,20 @@ void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t w
 std::int32_t ThinPassPacked(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
                             std::int32_t height, std::int32_t pass) {
     std::memcpy(test, result, static_cast<std::size_t>(width) * height * 3);
-    std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
     std::int32_t removed = 0;
-    FullPass(test, result, width, height, static_cast<std::size_t>(pass), rows.data(), kStripWidth,
+    FullPass(test, result, width, height, static_cast<std::size_t>(pass),
              [&removed](std::ptrdiff_t) { ++removed; });
     return removed;
 }
 
 void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                 std::int32_t height) {
-    // The first three passes work in place in the second plane, with their row
-    // buffers in the first; the fourth needs the first as its snapshot, which
-    // is what the first plane must hold afterwards.
-    for (std::size_t j = 0; j + 1 < kPasses; ++j) {
-        FullPass(second, second, width, height, j, first, width, [](std::ptrdiff_t) {});
-    }
-    std::memcpy(first, second, static_cast<std::size_t>(width) * height * 3);
-    std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
-    FullPass(first, second, width, height, kPasses - 1, rows.data(), kStripWidth,
-             [](std::ptrdiff_t) {});
+    // Both planes start equal; the first must end as the fourth pass's
+    // snapshot, the image after three passes.
+    PipelinedSweep(second, width, height, [&](std::size_t j, std::ptrdiff_t pixel) {
+        WhitenPixel(second, pixel);
+        if (j + 1 < kPasses) WhitenPixel(first, pixel);
+    });
 }
 
 void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
@@ -285,26 +390,22 @@ void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t 
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     const std::size_t planeBytes = pixels * 3;
     if (width >= 3 && height >= 3) {
-        // Scratch in the first plane: the flags and lists from the start, the
-        // row buffers of the full passes at the end.
-        const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
-        std::uint8_t* rows = first + planeBytes - rowBytes;
-        PendingPixels pending(first, planeBytes - rowBytes, width, height);
+        // The state map and the lists are scratch in the first plane.
+        PendingPixels pending(first, planeBytes, second, width, height);
         // The first sweep judges every pixel. A removal in pass j flags its
         // neighbours for passes 0..j of the next sweep; later passes of this
-        // sweep judge everything anyway.
+        // sweep judge everything anyway. The plane takes the removals at the
+        // end, with those of the later sweeps.
         std::int32_t removed = 0;
-        for (std::size_t j = 0; j < kPasses; ++j) {
-            const std::uint32_t passes = (2u << j) - 1;
-            FullPass(second, second, width, height, j, rows, width, [&](std::ptrdiff_t pixel) {
-                ++removed;
-                pending.FlagNeighbours(second, pixel, passes);
-            });
-        }
+        PipelinedSweep(second, width, height, [&](std::size_t j, std::ptrdiff_t pixel) {
+            ++removed;
+            pending.Removed(pixel, (2u << j) - 1);
+        });
         while (removed > 0) {
             removed = 0;
-            for (std::size_t j = 0; j < kPasses; ++j) removed += pending.RunPass(second, j);
+            for (std::size_t j = 0; j < kPasses; ++j) removed += pending.RunPass(j);
         }
+        pending.WriteRemovals(second);
     }
     // The last sweep removed nothing, so its snapshots equal the result.
     std::memcpy(first, second, planeBytes);

@@ -20,6 +20,7 @@
 #include "imaging/plane_utils.h"
 #include "imaging/shape.h"
 #include "imaging/thinning.h"
+#include "imaging/window_divide.h"
 #include "support/plane_text.h"
 
 namespace plain {
@@ -220,7 +221,12 @@ TEST(FastForms, GreyConversionsMatchThePlainReading) {
     std::int32_t (*const methods[])(const std::uint8_t*) = {GreyMono, GreyMono2, GreyHls, GreyHls2};
     for (const Size s : kSizes) {
         for (std::int32_t kind = 0; kind < 4; ++kind) {
-            const Plane colour = Random(s, random, 3);
+            Plane colour = Random(s, random, 3);
+            // Half the planes in a narrow band of bytes: a stretch over a span
+            // shorter than 255, where each step of value is more than a level.
+            if (kind % 2 == 1) {
+                for (std::uint8_t& byte : colour) byte = static_cast<std::uint8_t>(100 + byte % 23);
+            }
             UseGeometry(s.width, s.height);
             for (std::int32_t method = 1; method <= 4; ++method) {
                 std::vector<std::uint8_t> grey(colour.size(), 0x5A);
@@ -233,27 +239,63 @@ TEST(FastForms, GreyConversionsMatchThePlainReading) {
     g_pGrey = nullptr;
 }
 
+// Grey levels close to one value, so that the window means and the levels
+// straddle the hysteresis bounds and long chains of pixels follow their left
+// neighbour.
+Plane NearlyFlatGrey(Size s, std::mt19937& random) {
+    Plane grey(static_cast<std::size_t>(s.width) * s.height * 3);
+    std::uniform_int_distribution<std::int32_t> level(116, 124);
+    for (std::size_t at = 0; at < grey.size(); at += 3) {
+        plain::Set(grey, at, static_cast<std::uint8_t>(level(random)));
+    }
+    return grey;
+}
+
 TEST(FastForms, BinarizationsAndHistogramMatchThePlainReading) {
     std::mt19937 random(12);
     std::int32_t (*const methods[])(std::uint8_t*) = {BinarizeBatch, BinarizeLocal,
                                                       BinarizeHysteresis};
-    for (const Size s : kSizes) {
-        Plane grey = plain::Grey(Random(s, random, 3), s, 1);
-        UseGeometry(s.width, s.height);
-        g_pGrey = grey.data();
-        for (std::int32_t method = 1; method <= 3; ++method) {
-            std::vector<std::uint8_t> binary(grey.size(), 0x5A);
-            methods[method - 1](binary.data());
-            EXPECT_TRUE(Same(plain::Binarize(grey, s, method), binary, s)) << "method " << method;
+    // Beyond kSizes: rows longer than the 64 pixels the hysteresis chain
+    // takes at a time, by a word and by a part of one.
+    std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+    sizes.insert(sizes.end(), {{64, 12}, {128, 7}, {200, 23}});
+    for (const Size s : sizes) {
+        for (Plane grey : {plain::Grey(Random(s, random, 3), s, 1), NearlyFlatGrey(s, random)}) {
+            UseGeometry(s.width, s.height);
+            g_pGrey = grey.data();
+            for (std::int32_t method = 1; method <= 3; ++method) {
+                const Plane expected = plain::Binarize(grey, s, method);
+                std::vector<std::uint8_t> binary(grey.size(), 0x5A);
+                methods[method - 1](binary.data());
+                EXPECT_TRUE(Same(expected, binary, s)) << "method " << method;
+                // Written over the grey plane itself, the result is the same.
+                const Plane original = grey;
+                methods[method - 1](grey.data());
+                EXPECT_TRUE(Same(expected, grey, s)) << "method " << method << " in place";
+                grey = original;
+            }
+            const LuminanceHistogram histogram =
+                ComputeLuminanceHistogram(grey.data(), s.width, s.height, 3, s.width * 3);
+            std::array<std::int32_t, 256> counts{};
+            for (std::size_t at = 0; at < grey.size(); at += 3) ++counts[grey[at + 2]];
+            EXPECT_EQ(histogram.counts, counts);
+            EXPECT_EQ(histogram.largest, *std::max_element(counts.begin(), counts.end()));
         }
-        const LuminanceHistogram histogram =
-            ComputeLuminanceHistogram(grey.data(), s.width, s.height, 3, s.width * 3);
-        std::array<std::int32_t, 256> counts{};
-        for (std::size_t at = 0; at < grey.size(); at += 3) ++counts[grey[at + 2]];
-        EXPECT_EQ(histogram.counts, counts);
-        EXPECT_EQ(histogram.largest, *std::max_element(counts.begin(), counts.end()));
     }
     g_pGrey = nullptr;
+}
+
+// Every window sum the local means can meet, divided by every pixel count a
+// window can have, against the plain division.
+TEST(FastForms, WindowDivisionIsExactOverTheWholeRange) {
+    std::int32_t wrong = 0;
+    for (std::uint32_t count = 1; count <= kMaxWindowPixels; ++count) {
+        const std::uint32_t reciprocal = WindowReciprocal(count);
+        for (std::uint32_t sum = 0; sum <= 255 * count; ++sum) {
+            if (WindowDivide(sum, reciprocal) != sum / count) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(FastForms, ShapeOperationsMatchThePlainReading) {
@@ -341,6 +383,12 @@ TEST(FastForms, ThinningMatchesThePlainReadingOnLargerFigures) {
         }
     }
     ExpectThinningMatches(disc, s, "noisy disc");
+    std::mt19937 speckle(16);
+    const Size wide{300, 200};
+    for (std::int32_t kind = 0; kind < 3; ++kind) {
+        ExpectThinningMatches(Random(wide, speckle, kind), wide,
+                              "wide, kind " + std::to_string(kind));
+    }
 }
 
 }  // namespace
