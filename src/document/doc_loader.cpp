@@ -1,4 +1,8 @@
-#include <cstring>
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
 
 #include "document/bmp_geometry.h"
 #include "document/regular_file.h"
@@ -8,10 +12,6 @@
 #include "imaging/geometry.h"
 
 namespace {
-
-// Large enough that a big picture takes a few dozen reads, small enough to
-// be had whenever the planes could be.
-constexpr std::size_t kReadBufferBytes = std::size_t{1} << 20;
 
 std::uint32_t LittleEndian(const std::uint8_t* at, int bytes) {
     std::uint32_t value = 0;
@@ -44,6 +44,33 @@ BitmapInfoHeader DecodeInfoHeader(const std::uint8_t* bytes) {
     header.biClrUsed = LittleEndian(bytes + 32, 4);
     header.biClrImportant = LittleEndian(bytes + 36, 4);
     return header;
+}
+
+// Reads the file's rows straight into the plane, in the order they are stored
+// so that each read is one sequential stretch of the file; rows are stored
+// bottom-up when the height is positive. A row's filler bytes land in scratch.
+void ReadPixelRows(const CRegularFile& file, std::uint32_t offBits, const BmpGeometry& geometry,
+                   bool bottomUp, std::uint8_t* plane) {
+    const auto rowBytes = static_cast<std::size_t>(geometry.rowStride);
+    // An image of width 0 has nothing to read, however many rows it claims.
+    if (rowBytes == 0) return;
+    const auto fillerBytes = static_cast<std::size_t>(geometry.fileRowBytes) - rowBytes;
+    std::uint8_t filler[4];
+    std::array<iovec, IOV_MAX> parts;
+    const std::int32_t rowsPerRead = fillerBytes == 0 ? IOV_MAX : (IOV_MAX + 1) / 2;
+    const std::int32_t rows = geometry.height;
+    for (std::int32_t start = 0; start < rows;) {
+        const std::int32_t end = start + std::min(rowsPerRead, rows - start);
+        int count = 0;
+        for (std::int32_t fileRow = start; fileRow < end; ++fileRow) {
+            if (fileRow != start && fillerBytes != 0) parts[count++] = iovec{filler, fillerBytes};
+            const std::int32_t row = bottomUp ? rows - 1 - fileRow : fileRow;
+            parts[count++] = iovec{plane + static_cast<std::size_t>(row) * rowBytes, rowBytes};
+        }
+        file.ReadScatteredZeroFilled(FileRowOffset(offBits, start, geometry.fileRowBytes),
+                                     parts.data(), count);
+        start = end;
+    }
 }
 
 }  // namespace
@@ -89,17 +116,7 @@ std::int32_t CTessiloDoc::LoadBmpFile(const std::string& path) {
     }
 
     m_host.BeginWaitCursor();
-    // Reading the file's rows in their stored order keeps the reads sequential;
-    // rows are stored bottom-up when the height is positive.
-    CBufferedReader reader(file, kReadBufferBytes);
-    const auto rowBytes = static_cast<std::size_t>(g_geometry.rowStride);
-    // An image of width 0 has nothing to read, however many rows it claims.
-    const std::int32_t rows = rowBytes == 0 ? 0 : m_height;
-    for (std::int32_t fileRow = 0; fileRow < rows; ++fileRow) {
-        const std::int32_t row = m_fileHeight > 0 ? m_height - 1 - fileRow : fileRow;
-        reader.Copy(FileRowOffset(m_fileHeader.bfOffBits, fileRow, m_fileRowBytes),
-                    m_pOriginal + static_cast<std::size_t>(row) * rowBytes, rowBytes);
-    }
+    ReadPixelRows(file, m_fileHeader.bfOffBits, *geometry, m_fileHeight > 0, m_pOriginal);
 
     g_imageLoaded = -1;
     m_greyMode = 0;

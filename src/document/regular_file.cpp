@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
 
 CRegularFile::~CRegularFile() {
     if (m_fd >= 0) ::close(m_fd);
@@ -44,30 +43,22 @@ std::size_t CRegularFile::ReadAt(std::uint64_t offset, std::uint8_t* destination
     return arrived;
 }
 
-void CRegularFile::ReadZeroFilled(std::uint64_t offset, std::uint8_t* destination,
-                                  std::size_t count) const {
-    const std::size_t arrived = offset < m_length ? ReadAt(offset, destination, count) : 0;
-    std::memset(destination + arrived, 0, count - arrived);
-}
-
-CBufferedReader::CBufferedReader(const CRegularFile& file, std::size_t capacity)
-    : m_file(file),
-      m_buffer(new (std::nothrow) std::uint8_t[capacity]),
-      m_capacity(m_buffer != nullptr ? capacity : 0) {}
-
-CBufferedReader::~CBufferedReader() { delete[] m_buffer; }
-
-void CBufferedReader::Copy(std::uint64_t offset, std::uint8_t* destination, std::size_t count) {
-    if (count == 0) return;
-    if (count >= m_capacity) {
-        m_file.ReadZeroFilled(offset, destination, count);
-        return;
+void CRegularFile::ReadScatteredZeroFilled(std::uint64_t offset, iovec* parts, int count) const {
+    int first = 0;
+    std::uint64_t at = offset;
+    while (first < count) {
+        // preadv takes a signed offset; nothing lies beyond its range.
+        if (at > static_cast<std::uint64_t>(INT64_MAX)) break;
+        ssize_t got = ::preadv(m_fd, parts + first, count - first, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        at += static_cast<std::uint64_t>(got);
+        for (; first < count && static_cast<std::size_t>(got) >= parts[first].iov_len; ++first)
+            got -= static_cast<ssize_t>(parts[first].iov_len);
+        if (got > 0) {
+            parts[first].iov_base = static_cast<std::uint8_t*>(parts[first].iov_base) + got;
+            parts[first].iov_len -= static_cast<std::size_t>(got);
+        }
     }
-    const bool held = offset >= m_start && offset - m_start + count <= m_filled;
-    if (!held) {
-        m_file.ReadZeroFilled(offset, m_buffer, m_capacity);
-        m_start = offset;
-        m_filled = m_capacity;
-    }
-    std::memcpy(destination, m_buffer + (offset - m_start), count);
+    for (; first < count; ++first) std::memset(parts[first].iov_base, 0, parts[first].iov_len);
 }

@@ -4,12 +4,14 @@
 // otherwise hang the caller).
 #pragma once
 
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 class CRegularFile {
-public:
+   public:
     CRegularFile() = default;
     CRegularFile(const CRegularFile&) = delete;
     CRegularFile& operator=(const CRegularFile&) = delete;
@@ -26,29 +28,13 @@ public:
     // at the end of the file or on a read error.
     std::size_t ReadAt(std::uint64_t offset, std::uint8_t* destination, std::size_t count) const;
 
-    // As ReadAt, and the bytes that did not arrive are set to 0.
-    void ReadZeroFilled(std::uint64_t offset, std::uint8_t* destination, std::size_t count) const;
+    // Fills `parts` in order from consecutive bytes starting at `offset`, as
+    // one read would; the bytes that do not arrive, at the end of the file or
+    // from a read error onwards, are set to 0. At most IOV_MAX parts; they are
+    // used up (their bases and lengths change).
+    void ReadScatteredZeroFilled(std::uint64_t offset, iovec* parts, int count) const;
 
-private:
+   private:
     int m_fd = -1;
     std::uint64_t m_length = 0;
-};
-
-// Serves many small reads at increasing offsets from few large ones. Bytes
-// past the end of the file read as 0.
-class CBufferedReader {
-public:
-    CBufferedReader(const CRegularFile& file, std::size_t capacity);
-    CBufferedReader(const CBufferedReader&) = delete;
-    CBufferedReader& operator=(const CBufferedReader&) = delete;
-    ~CBufferedReader();
-
-    void Copy(std::uint64_t offset, std::uint8_t* destination, std::size_t count);
-
-private:
-    const CRegularFile& m_file;
-    std::uint8_t* m_buffer;  // null when it could not be had: every read goes direct
-    std::size_t m_capacity;
-    std::uint64_t m_start = 0;
-    std::size_t m_filled = 0;
 };

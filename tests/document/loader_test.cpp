@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,40 @@ TEST_F(DocumentTest, BytesTheFileDoesNotSupplyAreZero) {
         ASSERT_EQ(doc.LoadBmpFile(dir.Write("short.bmp", file)), 1);
         EXPECT_EQ(PlaneBytes(doc.m_pOriginal), ExpectedFromFile(file, c.offBits, 4, 3));
         EXPECT_EQ(doc.m_offBits, static_cast<std::int32_t>(c.offBits));
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// Tall pictures take several reads of many rows each; a read that ends inside
+// a row, its filler or between two reads leaves the rest 0, and the rows
+// after it are still placed at their own offsets.
+TEST_F(DocumentTest, TallPicturesLoadAcrossManyReads) {
+    constexpr std::int32_t kHeight = 2100;
+    const struct {
+        std::int32_t width;
+        std::size_t fileRowBytes;
+        std::size_t cutAfterRows;  // whole stored rows kept, then `extra` bytes
+        std::size_t extra;
+    } cases[] = {
+        {5, 16, kHeight, 0}, {5, 16, 511, 0},   {5, 16, 512, 0},     {5, 16, 512, 15},
+        {5, 16, 1030, 7},    {5, 16, 1030, 15}, {4, 12, kHeight, 0}, {4, 12, 1024, 0},
+        {4, 12, 1024, 5},    {4, 12, 2047, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << ", " << c.cutAfterRows
+                                        << " rows and " << c.extra << " bytes");
+        const TestPlane picture = DistinctPicture(c.width, kHeight);
+        Bytes file = WithFiller(BottomUpBmp(picture), c.width, kHeight, 0xEE);
+        file.resize(std::min(file.size(), kPixelData + c.cutAfterRows * c.fileRowBytes + c.extra));
+        ASSERT_EQ(doc.LoadBmpFile(dir.Write("tall.bmp", file)), 1);
+        EXPECT_EQ(PlaneBytes(doc.m_pOriginal),
+                  ExpectedFromFile(file, kPixelData, c.width, kHeight));
+        if (c.cutAfterRows == kHeight) {
+            ASSERT_EQ(doc.LoadBmpFile(dir.Write(
+                          "tall.bmp", WithFiller(TopDownBmp(picture), c.width, kHeight, 0xEE))),
+                      1);
+            EXPECT_TRUE(PlanesEqual(picture, doc.m_pOriginal));
+        }
     }
     EXPECT_TRUE(host.messages.empty());
 }
