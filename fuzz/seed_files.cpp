@@ -1,5 +1,6 @@
 #include "seed_files.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "document/bmp_writer.h"
@@ -41,10 +42,12 @@ std::vector<std::uint8_t> Bmp(std::int32_t width, std::int32_t height) {
 std::vector<std::uint8_t> TopDownBmp(std::int32_t width, std::int32_t height) {
     std::vector<std::uint8_t> file = Bmp(width, height);
     const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-    std::vector<std::uint8_t> flipped(file.begin(), file.begin() + 54);
-    for (std::int32_t row = height - 1; row >= 0; --row) {
-        const auto start = file.begin() + 54 + static_cast<std::ptrdiff_t>(row * rowBytes);
-        flipped.insert(flipped.end(), start, start + static_cast<std::ptrdiff_t>(rowBytes));
+    std::vector<std::uint8_t> flipped = file;
+    for (std::int32_t row = 0; row < height; ++row) {
+        const std::size_t from = 54 + static_cast<std::size_t>(row) * rowBytes;
+        const std::size_t to = 54 + static_cast<std::size_t>(height - 1 - row) * rowBytes;
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
+                    flipped.begin() + static_cast<std::ptrdiff_t>(to));
     }
     Put32(flipped, kHeightAt, static_cast<std::uint32_t>(-height));
     return flipped;
