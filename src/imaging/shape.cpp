@@ -46,15 +46,17 @@ TESSILO_VECTOR_CLONES void PaintRow(Operation operation, const std::uint8_t* __r
                 destination[3 * i] = destination[3 * i + 1] = destination[3 * i + 2] = level;
             }
             break;
-        case Operation::RemoveNoise:
-            // White is all bits set, so or-ing it in whitens and or-ing 0 keeps.
+        case Operation::RemoveNoise: {
+            // White is all bits set, so or-ing it in whitens and or-ing 0
+            // keeps. The masks are laid down first so that the or runs over
+            // plain consecutive bytes instead of three-byte steps.
             for (std::size_t i = 1; i <= count; ++i) {
                 const std::uint8_t whiten = counts[i] == 0 ? kWhite : 0;
-                destination[3 * i] = source[3 * i] | whiten;
-                destination[3 * i + 1] = source[3 * i + 1] | whiten;
-                destination[3 * i + 2] = source[3 * i + 2] | whiten;
+                destination[3 * i] = destination[3 * i + 1] = destination[3 * i + 2] = whiten;
             }
+            for (std::size_t at = 3; at < 3 * (count + 1); ++at) destination[at] |= source[at];
             break;
+        }
     }
 }
 
