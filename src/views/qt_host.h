@@ -26,7 +26,6 @@ public:
     // The frame is made after the document that talks to this host; until it
     // is attached, titles are kept and everything else is a no-op.
     void AttachFrame(CMainFrame* frame);
-    CMainFrame* GetFrame() const { return m_pFrame; }
 
     // Runs `dialog` modally; its result code (QDialog::Accepted, ...).
     virtual int RunModal(QDialog& dialog);
