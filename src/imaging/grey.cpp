@@ -3,59 +3,16 @@
 #include <algorithm>
 #include <limits>
 
+#include "imaging/grey_avx2.h"
+#include "imaging/grey_values.h"
 #include "imaging/pixel_walk.h"
 #include "imaging/vector_clones.h"
 
 namespace {
 
-// Each method is a per-pixel value and the divisor that brings its largest
-// value (765 or 2550) down to 255; the stretched methods use the value alone.
-struct ColourSum {
-    static constexpr std::int32_t kDivisor = 3;
-    static std::int32_t Of(const std::uint8_t* pixel) { return pixel[0] + pixel[1] + pixel[2]; }
-};
-
-struct WeightedSum {
-    static constexpr std::int32_t kDivisor = 10;
-    // Weights by byte position: blue (offset 0) 3, green 6, red 1; red does
-    // not weigh 3 here, by design.
-    static std::int32_t Of(const std::uint8_t* pixel) {
-        return 3 * pixel[0] + 6 * pixel[1] + 1 * pixel[2];
-    }
-};
-
 bool Refused(const std::uint8_t* source) {
     return source == nullptr || g_pGrey == nullptr || !GeometryUsable(g_geometry);
 }
-
-// The divisions of the stretch, (value - smallest) * 255 / range, without a
-// division per pixel and in 16-bit lanes. A fixed-point reciprocal
-// R = 255 * 65536 / range, rounded down, gives the quotient or one less (its
-// error is below x / 65536 < 1); split into its high and low 16 bits, x * R
-// >> 16 is x * high + (x * low >> 16). The remainder x * 255 - guess * range
-// lies in 0..2 * range - 1 < 2^16, so 16-bit products that wrap still give it,
-// and it decides whether the guess is one short.
-struct Stretch {
-    std::uint16_t smallest;
-    std::uint16_t range;
-    std::uint16_t high;  // R >> 16
-    std::uint16_t low;   // R & 0xFFFF
-
-    static Stretch Of(std::int32_t smallest, std::int32_t range) {
-        const std::uint32_t reciprocal = 255u * 65536u / static_cast<std::uint32_t>(range);
-        return {static_cast<std::uint16_t>(smallest), static_cast<std::uint16_t>(range),
-                static_cast<std::uint16_t>(reciprocal >> 16),
-                static_cast<std::uint16_t>(reciprocal & 0xFFFF)};
-    }
-
-    std::uint8_t Level(std::uint16_t value) const {
-        const auto x = static_cast<std::uint16_t>(value - smallest);  // 0..range
-        const auto guess = static_cast<std::uint16_t>(
-            x * high + static_cast<std::uint16_t>((std::uint32_t{x} * low) >> 16));
-        const auto remainder = static_cast<std::uint16_t>(x * 255u - guess * std::uint32_t{range});
-        return static_cast<std::uint8_t>(guess + (remainder >= range ? 1 : 0));
-    }
-};
 
 // The loops over `pixels` back-to-back pixels, one instance per method so
 // that each is vectorized with its own constants. Levels are worked out a
@@ -155,12 +112,25 @@ struct Method<WeightedSum> {
     static constexpr auto kStretch = Hls2Run;
 };
 
+// How many pixels of a run the AVX2 form took, where it runs: the plain
+// loops do the rest.
+template <class Avx2Form>
+std::size_t Avx2Pixels([[maybe_unused]] Avx2Form avx2Form) {
+#if TESSILO_HAS_AVX2_FORMS
+    if (UseAvx2Forms()) return avx2Form();
+#endif
+    return 0;
+}
+
 template <class Value>
 std::int32_t GreyFixed(const std::uint8_t* source) {
     if (Refused(source)) return 0;
     if (PackedPixels(g_geometry)) {
         ForEachPixelRun(g_geometry, [source](std::ptrdiff_t offset, std::size_t pixels) {
-            Method<Value>::kFixed(source + offset, g_pGrey + offset, pixels);
+            const std::size_t done = Avx2Pixels(
+                [&] { return FixedLevelsAvx2<Value>(source + offset, g_pGrey + offset, pixels); });
+            Method<Value>::kFixed(source + offset + 3 * done, g_pGrey + offset + 3 * done,
+                                  pixels - done);
         });
         return -1;
     }
@@ -178,7 +148,10 @@ StretchSpan MeasureSpan(const std::uint8_t* source) {
     std::int32_t largest = std::numeric_limits<std::int32_t>::min();
     if (PackedPixels(g_geometry)) {
         ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t pixels) {
-            Method<Value>::kSpan(source + offset, pixels, smallest, largest);
+            const std::size_t done = Avx2Pixels([&] {
+                return ValueSpanAvx2<Value>(source + offset, pixels, smallest, largest);
+            });
+            Method<Value>::kSpan(source + offset + 3 * done, pixels - done, smallest, largest);
         });
     } else {
         ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {
@@ -198,7 +171,12 @@ std::int32_t GreyStretched(const std::uint8_t* source) {
     if (PackedPixels(g_geometry)) {
         const Stretch stretch = Stretch::Of(span.smallest, span.range);
         ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t pixels) {
-            Method<Value>::kStretch(source + offset, g_pGrey + offset, pixels, stretch);
+            const std::size_t done = Avx2Pixels([&] {
+                return StretchedLevelsAvx2<Value>(source + offset, g_pGrey + offset, pixels,
+                                                  stretch);
+            });
+            Method<Value>::kStretch(source + offset + 3 * done, g_pGrey + offset + 3 * done,
+                                    pixels - done, stretch);
         });
         return -1;
     }

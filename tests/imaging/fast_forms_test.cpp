@@ -20,6 +20,7 @@
 #include "imaging/plane_utils.h"
 #include "imaging/shape.h"
 #include "imaging/thinning.h"
+#include "imaging/vector_path.h"
 #include "imaging/window_divide.h"
 #include "support/plane_text.h"
 
@@ -216,7 +217,26 @@ Plane Random(Size s, std::mt19937& random, std::int32_t kind) {
     return ::testing::AssertionSuccess();
 }
 
-TEST(FastForms, GreyConversionsMatchThePlainReading) {
+// Every test runs once with the plain loops and once with the AVX2 forms
+// (skipped where the processor has none).
+class FastForms : public ::testing::TestWithParam<VectorPath> {
+   protected:
+    void SetUp() override {
+        if (GetParam() == VectorPath::kAvx2 && BestVectorPath() != VectorPath::kAvx2) {
+            GTEST_SKIP() << "this processor has no AVX2";
+        }
+        SetVectorPath(GetParam());
+    }
+    void TearDown() override { SetVectorPath(BestVectorPath()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, FastForms,
+                         ::testing::Values(VectorPath::kPlain, VectorPath::kAvx2),
+                         [](const ::testing::TestParamInfo<VectorPath>& info) {
+                             return info.param == VectorPath::kAvx2 ? "Avx2" : "Plain";
+                         });
+
+TEST_P(FastForms, GreyConversionsMatchThePlainReading) {
     std::mt19937 random(11);
     std::int32_t (*const methods[])(const std::uint8_t*) = {GreyMono, GreyMono2, GreyHls, GreyHls2};
     for (const Size s : kSizes) {
@@ -239,6 +259,44 @@ TEST(FastForms, GreyConversionsMatchThePlainReading) {
     g_pGrey = nullptr;
 }
 
+// A pixel whose colour sum (method 2) or weighted sum (method 4) is `value`.
+std::array<std::uint8_t, 3> PixelOfValue(std::int32_t method, std::int32_t value) {
+    if (method == 2) {
+        const std::int32_t blue = std::min(value, 255);
+        const std::int32_t green = std::min(value - blue, 255);
+        return {static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),
+                static_cast<std::uint8_t>(value - blue - green)};
+    }
+    const std::int32_t green = std::min(value / 6, 255);
+    const std::int32_t blue = std::min((value - 6 * green) / 3, 255);
+    return {static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),
+            static_cast<std::uint8_t>(value - 6 * green - 3 * blue)};
+}
+
+// Every range a stretch can divide by, with every value in it: one row per
+// range holding smallest, smallest + 1, ..., smallest + range.
+TEST_P(FastForms, StretchedLevelsAreExactForEveryRangeAndValue) {
+    for (const std::int32_t method : {2, 4}) {
+        const std::int32_t largest = method == 2 ? 765 : 2550;
+        for (std::int32_t range = 1; range <= largest; ++range) {
+            const std::int32_t smallest = range * 7 % (largest - range + 1);
+            const Size s{range + 1, 1};
+            Plane colour;
+            for (std::int32_t value = smallest; value <= smallest + range; ++value) {
+                const auto pixel = PixelOfValue(method, value);
+                colour.insert(colour.end(), pixel.begin(), pixel.end());
+            }
+            UseGeometry(s.width, s.height);
+            std::vector<std::uint8_t> grey(colour.size());
+            g_pGrey = grey.data();
+            (method == 2 ? GreyMono2 : GreyHls2)(colour.data());
+            ASSERT_TRUE(Same(plain::Grey(colour, s, method), grey, s))
+                << "method " << method << ", range " << range;
+        }
+    }
+    g_pGrey = nullptr;
+}
+
 // Grey levels close to one value, so that the window means and the levels
 // straddle the hysteresis bounds and long chains of pixels follow their left
 // neighbour.
@@ -251,7 +309,7 @@ Plane NearlyFlatGrey(Size s, std::mt19937& random) {
     return grey;
 }
 
-TEST(FastForms, BinarizationsAndHistogramMatchThePlainReading) {
+TEST_P(FastForms, BinarizationsAndHistogramMatchThePlainReading) {
     std::mt19937 random(12);
     std::int32_t (*const methods[])(std::uint8_t*) = {BinarizeBatch, BinarizeLocal,
                                                       BinarizeHysteresis};
@@ -287,7 +345,7 @@ TEST(FastForms, BinarizationsAndHistogramMatchThePlainReading) {
 
 // Every window sum the local means can meet, divided by every pixel count a
 // window can have, against the plain division.
-TEST(FastForms, WindowDivisionIsExactOverTheWholeRange) {
+TEST(FastFormArithmetic, WindowDivisionIsExactOverTheWholeRange) {
     std::int32_t wrong = 0;
     for (std::uint32_t count = 1; count <= kMaxWindowPixels; ++count) {
         const std::uint32_t reciprocal = WindowReciprocal(count);
@@ -298,7 +356,7 @@ TEST(FastForms, WindowDivisionIsExactOverTheWholeRange) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(FastForms, ShapeOperationsMatchThePlainReading) {
+TEST_P(FastForms, ShapeOperationsMatchThePlainReading) {
     std::mt19937 random(13);
     std::int32_t (*const operations[])(const std::uint8_t*, std::uint8_t*) = {Shrink, Expand,
                                                                               RemoveNoise};
@@ -342,7 +400,7 @@ void ExpectThinningMatches(const Plane& input, Size s, const std::string& what) 
     }
 }
 
-TEST(FastForms, ThinningMatchesThePlainReadingOnRandomPlanes) {
+TEST_P(FastForms, ThinningMatchesThePlainReadingOnRandomPlanes) {
     std::mt19937 random(14);
     for (const Size s : kSizes) {
         for (std::int32_t kind = 0; kind < 4; ++kind) {
@@ -351,7 +409,7 @@ TEST(FastForms, ThinningMatchesThePlainReadingOnRandomPlanes) {
     }
 }
 
-TEST(FastForms, ThinningMatchesThePlainReadingOnTheWorkedExamples) {
+TEST_P(FastForms, ThinningMatchesThePlainReadingOnTheWorkedExamples) {
     const TestPlane examples[] = {
         PlaneFromText({"....", ".##.", ".##.", "...."}),
         FilledPlane(5, 5, kBlack),
@@ -370,7 +428,7 @@ TEST(FastForms, ThinningMatchesThePlainReadingOnTheWorkedExamples) {
 
 // A thick figure that needs many sweeps and a noisy one that keeps many
 // pixels pending at once, where a fast form that skips pixels would go wrong.
-TEST(FastForms, ThinningMatchesThePlainReadingOnLargerFigures) {
+TEST_P(FastForms, ThinningMatchesThePlainReadingOnLargerFigures) {
     const Size s{97, 83};
     Plane disc(static_cast<std::size_t>(s.width) * s.height * 3, 255);
     std::mt19937 random(15);
