@@ -8,8 +8,10 @@
 
 #include "imaging/histogram.h"
 #include "imaging/level_rows.h"
+#include "imaging/pixel_lanes_avx2.h"
 #include "imaging/pixel_walk.h"
 #include "imaging/vector_clones.h"
+#include "imaging/vector_path.h"
 #include "imaging/window_divide.h"
 
 namespace {
@@ -172,6 +174,22 @@ TESSILO_VECTOR_CLONES void ThresholdRun(const std::uint8_t* __restrict grey,
     }
 }
 
+#if TESSILO_HAS_AVX2_FORMS
+// As ThresholdRun, 16 pixels a step; in place too, since each step reads its
+// pixels before it writes them.
+TESSILO_AVX2 std::size_t ThresholdGroups(const std::uint8_t* grey, std::uint8_t* destination,
+                                         std::size_t count, std::uint8_t threshold) {
+    const __m128i bound = _mm_set1_epi8(static_cast<char>(threshold));
+    const std::size_t whole = count - count % kLaneGroup;
+    for (std::size_t i = 0; i < whole; i += kLaneGroup) {
+        const __m128i levels = LoadLevels(grey + 3 * i);
+        // All ones (white) where level >= threshold, that is max(level, threshold) == level.
+        StoreTripled(destination + 3 * i, _mm_cmpeq_epi8(_mm_max_epu8(levels, bound), levels));
+    }
+    return whole;
+}
+#endif
+
 TESSILO_VECTOR_CLONES void LocalDecisions(const std::uint8_t* __restrict levels,
                                           const std::uint8_t* __restrict means,
                                           std::uint8_t* __restrict white, std::size_t count) {
@@ -286,8 +304,14 @@ std::int32_t BinarizeBatch(std::uint8_t* destination) {
     const std::int32_t threshold = BatchThreshold();
     if (PackedPixels(g_geometry)) {
         ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t count) {
-            ThresholdRun(g_pGrey + offset, destination + offset, count,
-                         static_cast<std::uint8_t>(threshold));
+            const auto level = static_cast<std::uint8_t>(threshold);
+            std::size_t done = 0;
+#if TESSILO_HAS_AVX2_FORMS
+            if (UseAvx2Forms())
+                done = ThresholdGroups(g_pGrey + offset, destination + offset, count, level);
+#endif
+            ThresholdRun(g_pGrey + offset + 3 * done, destination + offset + 3 * done, count - done,
+                         level);
         });
         return -1;
     }

@@ -112,23 +112,16 @@ struct Method<WeightedSum> {
     static constexpr auto kStretch = Hls2Run;
 };
 
-// How many pixels of a run the AVX2 form took, where it runs: the plain
-// loops do the rest.
-template <class Avx2Form>
-std::size_t Avx2Pixels([[maybe_unused]] Avx2Form avx2Form) {
-#if TESSILO_HAS_AVX2_FORMS
-    if (UseAvx2Forms()) return avx2Form();
-#endif
-    return 0;
-}
-
 template <class Value>
 std::int32_t GreyFixed(const std::uint8_t* source) {
     if (Refused(source)) return 0;
     if (PackedPixels(g_geometry)) {
         ForEachPixelRun(g_geometry, [source](std::ptrdiff_t offset, std::size_t pixels) {
-            const std::size_t done = Avx2Pixels(
-                [&] { return FixedLevelsAvx2<Value>(source + offset, g_pGrey + offset, pixels); });
+            std::size_t done = 0;
+#if TESSILO_HAS_AVX2_FORMS
+            if (UseAvx2Forms())
+                done = FixedLevelsAvx2<Value>(source + offset, g_pGrey + offset, pixels);
+#endif
             Method<Value>::kFixed(source + offset + 3 * done, g_pGrey + offset + 3 * done,
                                   pixels - done);
         });
@@ -148,9 +141,11 @@ StretchSpan MeasureSpan(const std::uint8_t* source) {
     std::int32_t largest = std::numeric_limits<std::int32_t>::min();
     if (PackedPixels(g_geometry)) {
         ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t pixels) {
-            const std::size_t done = Avx2Pixels([&] {
-                return ValueSpanAvx2<Value>(source + offset, pixels, smallest, largest);
-            });
+            std::size_t done = 0;
+#if TESSILO_HAS_AVX2_FORMS
+            if (UseAvx2Forms())
+                done = ValueSpanAvx2<Value>(source + offset, pixels, smallest, largest);
+#endif
             Method<Value>::kSpan(source + offset + 3 * done, pixels - done, smallest, largest);
         });
     } else {
@@ -171,10 +166,13 @@ std::int32_t GreyStretched(const std::uint8_t* source) {
     if (PackedPixels(g_geometry)) {
         const Stretch stretch = Stretch::Of(span.smallest, span.range);
         ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t pixels) {
-            const std::size_t done = Avx2Pixels([&] {
-                return StretchedLevelsAvx2<Value>(source + offset, g_pGrey + offset, pixels,
-                                                  stretch);
-            });
+            std::size_t done = 0;
+#if TESSILO_HAS_AVX2_FORMS
+            if (UseAvx2Forms()) {
+                done =
+                    StretchedLevelsAvx2<Value>(source + offset, g_pGrey + offset, pixels, stretch);
+            }
+#endif
             Method<Value>::kStretch(source + offset + 3 * done, g_pGrey + offset + 3 * done,
                                     pixels - done, stretch);
         });

@@ -2,17 +2,11 @@
 
 #if TESSILO_HAS_AVX2_FORMS
 
-#include <immintrin.h>
-
 #include <algorithm>
 
+#include "imaging/pixel_lanes_avx2.h"
+
 namespace {
-
-constexpr std::size_t kGroup = 16;
-
-TESSILO_AVX2 inline __m128i Load16(const std::uint8_t* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
 
 TESSILO_AVX2 inline __m256i Pair(const std::uint8_t* low, const std::uint8_t* high) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(Load16(low)), Load16(high), 1);
@@ -25,46 +19,38 @@ TESSILO_AVX2 inline __m256i Pair(const std::uint8_t* low, const std::uint8_t* hi
 // a load at byte 32, so no load reaches past the group's 48 bytes.
 template <class Value>
 TESSILO_AVX2 inline __m256i GroupValues(const std::uint8_t* pixels) {
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i spread =
+        _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                         0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m256i spreadFromFour =
         _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
                          4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
-    const __m256i weights = _mm256_set1_epi32(Value::kWeights[0] | Value::kWeights[1] << 8 |
-                                              Value::kWeights[2] << 16);
+    const __m256i weights =
+        _mm256_set1_epi32(Value::kWeights[0] | Value::kWeights[1] << 8 | Value::kWeights[2] << 16);
     const __m256i ones = _mm256_set1_epi16(1);
-    const __m256i first = Pair(pixels, pixels + 24);         // pixels 0-3 | 8-11
-    const __m256i second = Pair(pixels + 12, pixels + 32);   // pixels 4-7 | 12-15
-    const __m256i firstSums = _mm256_madd_epi16(
-        _mm256_maddubs_epi16(_mm256_shuffle_epi8(first, spread), weights), ones);
+    const __m256i first = Pair(pixels, pixels + 24);        // pixels 0-3 | 8-11
+    const __m256i second = Pair(pixels + 12, pixels + 32);  // pixels 4-7 | 12-15
+    const __m256i firstSums =
+        _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_shuffle_epi8(first, spread), weights), ones);
     const __m256i secondSums = _mm256_madd_epi16(
         _mm256_maddubs_epi16(_mm256_shuffle_epi8(second, spreadFromFour), weights), ones);
     // Packing interleaves the halves: 0-3, 4-7 | 8-11, 12-15.
     return _mm256_packus_epi32(firstSums, secondSums);
 }
 
-// Writes 16 levels (16-bit lanes, pixel order) as 48 bytes, each level three
-// times.
-TESSILO_AVX2 inline void StoreTripled(std::uint8_t* to, __m256i levels) {
+// Writes 16 levels held as 16-bit lanes in pixel order.
+TESSILO_AVX2 inline void StoreTripledWords(std::uint8_t* to, __m256i levels) {
     const __m256i bytes = _mm256_packus_epi16(levels, levels);  // 0-7 0-7 | 8-15 8-15
-    const __m256i both = _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(2, 0, 2, 0));  // 0-15 | 0-15
-    const __m256i front = _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5,  //
-                                           5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
-    const __m256i back = _mm256_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15,
-                                          15, 15,  //
-                                          10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15,
-                                          15, 15);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_shuffle_epi8(both, front));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32),
-                     _mm256_castsi256_si128(_mm256_shuffle_epi8(both, back)));
+    StoreTripled(to,
+                 _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(2, 0, 2, 0))));
 }
 
 template <class Value, class Levels>
 TESSILO_AVX2 inline std::size_t LevelGroups(const std::uint8_t* source, std::uint8_t* grey,
                                             std::size_t pixels, Levels levels) {
-    const std::size_t whole = pixels - pixels % kGroup;
-    for (std::size_t start = 0; start < whole; start += kGroup) {
-        StoreTripled(grey + 3 * start, levels(GroupValues<Value>(source + 3 * start)));
+    const std::size_t whole = pixels - pixels % kLaneGroup;
+    for (std::size_t start = 0; start < whole; start += kLaneGroup) {
+        StoreTripledWords(grey + 3 * start, levels(GroupValues<Value>(source + 3 * start)));
     }
     return whole;
 }
@@ -94,8 +80,7 @@ struct StretchedLevels {
                                                _mm256_mulhi_epu16(x, Lanes(stretch.low)));
         const __m256i remainder = _mm256_sub_epi16(_mm256_mullo_epi16(x, Lanes(255)),
                                                    _mm256_mullo_epi16(guess, Lanes(stretch.range)));
-        return _mm256_sub_epi16(guess,
-                                _mm256_cmpgt_epi16(remainder, Lanes(stretch.range - 1u)));
+        return _mm256_sub_epi16(guess, _mm256_cmpgt_epi16(remainder, Lanes(stretch.range - 1u)));
     }
 };
 
@@ -110,11 +95,11 @@ TESSILO_AVX2 std::size_t FixedLevelsAvx2(const std::uint8_t* source, std::uint8_
 template <class Value>
 TESSILO_AVX2 std::size_t ValueSpanAvx2(const std::uint8_t* source, std::size_t pixels,
                                        std::int32_t& smallest, std::int32_t& largest) {
-    const std::size_t whole = pixels - pixels % kGroup;
+    const std::size_t whole = pixels - pixels % kLaneGroup;
     if (whole == 0) return 0;
     __m256i low = _mm256_set1_epi16(-1);
     __m256i high = _mm256_setzero_si256();
-    for (std::size_t start = 0; start < whole; start += kGroup) {
+    for (std::size_t start = 0; start < whole; start += kLaneGroup) {
         const __m256i values = GroupValues<Value>(source + 3 * start);
         low = _mm256_min_epu16(low, values);
         high = _mm256_max_epu16(high, values);
@@ -127,8 +112,8 @@ TESSILO_AVX2 std::size_t ValueSpanAvx2(const std::uint8_t* source, std::size_t p
         _mm_max_epu16(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1)),
         _mm_set1_epi16(-1));
     smallest = std::min<std::int32_t>(smallest, _mm_extract_epi16(_mm_minpos_epu16(lows), 0));
-    largest = std::max<std::int32_t>(largest,
-                                     0xFFFF - _mm_extract_epi16(_mm_minpos_epu16(highs), 0));
+    largest =
+        std::max<std::int32_t>(largest, 0xFFFF - _mm_extract_epi16(_mm_minpos_epu16(highs), 0));
     return whole;
 }
 
@@ -144,8 +129,8 @@ template std::size_t ValueSpanAvx2<ColourSum>(const std::uint8_t*, std::size_t, 
                                               std::int32_t&);
 template std::size_t ValueSpanAvx2<WeightedSum>(const std::uint8_t*, std::size_t, std::int32_t&,
                                                 std::int32_t&);
-template std::size_t StretchedLevelsAvx2<ColourSum>(const std::uint8_t*, std::uint8_t*,
-                                                    std::size_t, Stretch);
+template std::size_t StretchedLevelsAvx2<ColourSum>(const std::uint8_t*, std::uint8_t*, std::size_t,
+                                                    Stretch);
 template std::size_t StretchedLevelsAvx2<WeightedSum>(const std::uint8_t*, std::uint8_t*,
                                                       std::size_t, Stretch);
 

@@ -15,16 +15,17 @@
 
 // L = value / divisor into all three bytes of each pixel.
 template <class Value>
-TESSILO_AVX2 std::size_t FixedLevelsAvx2(const std::uint8_t* source, std::uint8_t* grey, std::size_t pixels);
+TESSILO_AVX2 std::size_t FixedLevelsAvx2(const std::uint8_t* source, std::uint8_t* grey,
+                                         std::size_t pixels);
 
 // Lowers `smallest` and raises `largest` to the values of the pixels taken.
 template <class Value>
-TESSILO_AVX2 std::size_t ValueSpanAvx2(const std::uint8_t* source, std::size_t pixels, std::int32_t& smallest,
-                          std::int32_t& largest);
+TESSILO_AVX2 std::size_t ValueSpanAvx2(const std::uint8_t* source, std::size_t pixels,
+                                       std::int32_t& smallest, std::int32_t& largest);
 
 // L = (value - smallest) * 255 / range into all three bytes of each pixel.
 template <class Value>
 TESSILO_AVX2 std::size_t StretchedLevelsAvx2(const std::uint8_t* source, std::uint8_t* grey,
-                                std::size_t pixels, Stretch stretch);
+                                             std::size_t pixels, Stretch stretch);
 
 #endif

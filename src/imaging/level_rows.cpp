@@ -1,6 +1,8 @@
 #include "imaging/level_rows.h"
 
+#include "imaging/pixel_lanes_avx2.h"
 #include "imaging/vector_clones.h"
+#include "imaging/vector_path.h"
 
 namespace {
 
@@ -20,12 +22,38 @@ TESSILO_VECTOR_CLONES void SpreadLevels(const std::uint8_t* __restrict levels,
     }
 }
 
+#if TESSILO_HAS_AVX2_FORMS
+TESSILO_AVX2 std::size_t CopyLevelGroups(const std::uint8_t* pixels, std::uint8_t* levels,
+                                         std::size_t count) {
+    const std::size_t whole = count - count % kLaneGroup;
+    for (std::size_t i = 0; i < whole; i += kLaneGroup)
+        Store16(levels + i, LoadLevels(pixels + 3 * i));
+    return whole;
+}
+
+TESSILO_AVX2 std::size_t SpreadLevelGroups(const std::uint8_t* levels, std::uint8_t* pixels,
+                                           std::size_t count) {
+    const std::size_t whole = count - count % kLaneGroup;
+    for (std::size_t i = 0; i < whole; i += kLaneGroup)
+        StoreTripled(pixels + 3 * i, Load16(levels + i));
+    return whole;
+}
+#endif
+
 }  // namespace
 
 void ReadLevels(const std::uint8_t* pixels, std::uint8_t* levels, std::size_t count) {
-    CopyLevels(pixels, levels, count);
+    std::size_t done = 0;
+#if TESSILO_HAS_AVX2_FORMS
+    if (UseAvx2Forms()) done = CopyLevelGroups(pixels, levels, count);
+#endif
+    CopyLevels(pixels + 3 * done, levels + done, count - done);
 }
 
 void WriteLevels(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t count) {
-    SpreadLevels(levels, pixels, count);
+    std::size_t done = 0;
+#if TESSILO_HAS_AVX2_FORMS
+    if (UseAvx2Forms()) done = SpreadLevelGroups(levels, pixels, count);
+#endif
+    SpreadLevels(levels + done, pixels + 3 * done, count - done);
 }

@@ -230,8 +230,7 @@ class FastForms : public ::testing::TestWithParam<VectorPath> {
     void TearDown() override { SetVectorPath(BestVectorPath()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, FastForms,
-                         ::testing::Values(VectorPath::kPlain, VectorPath::kAvx2),
+INSTANTIATE_TEST_SUITE_P(Paths, FastForms, ::testing::Values(VectorPath::kPlain, VectorPath::kAvx2),
                          [](const ::testing::TestParamInfo<VectorPath>& info) {
                              return info.param == VectorPath::kAvx2 ? "Avx2" : "Plain";
                          });
