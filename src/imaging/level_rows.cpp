@@ -22,6 +22,16 @@ TESSILO_VECTOR_CLONES void SpreadLevels(const std::uint8_t* __restrict levels,
     }
 }
 
+TESSILO_VECTOR_CLONES void OrLevels(const std::uint8_t* __restrict levels,
+                                    const std::uint8_t* __restrict source,
+                                    std::uint8_t* __restrict pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        pixels[3 * i] = source[3 * i] | levels[i];
+        pixels[3 * i + 1] = source[3 * i + 1] | levels[i];
+        pixels[3 * i + 2] = source[3 * i + 2] | levels[i];
+    }
+}
+
 #if TESSILO_HAS_AVX2_FORMS
 TESSILO_AVX2 std::size_t CopyLevelGroups(const std::uint8_t* pixels, std::uint8_t* levels,
                                          std::size_t count) {
@@ -36,6 +46,22 @@ TESSILO_AVX2 std::size_t SpreadLevelGroups(const std::uint8_t* levels, std::uint
     const std::size_t whole = count - count % kLaneGroup;
     for (std::size_t i = 0; i < whole; i += kLaneGroup)
         StoreTripled(pixels + 3 * i, Load16(levels + i));
+    return whole;
+}
+
+TESSILO_AVX2 std::size_t OrLevelGroups(const std::uint8_t* levels, const std::uint8_t* source,
+                                       std::uint8_t* pixels, std::size_t count) {
+    const std::size_t whole = count - count % kLaneGroup;
+    for (std::size_t i = 0; i < whole; i += kLaneGroup) {
+        const TripledLevels tripled = Triple(Load16(levels + i));
+        const std::uint8_t* from = source + 3 * i;
+        std::uint8_t* to = pixels + 3 * i;
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(to),
+            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)),
+                            tripled.front));
+        Store16(to + 32, _mm_or_si128(Load16(from + 32), tripled.back));
+    }
     return whole;
 }
 #endif
@@ -56,4 +82,13 @@ void WriteLevels(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t c
     if (UseAvx2Forms()) done = SpreadLevelGroups(levels, pixels, count);
 #endif
     SpreadLevels(levels + done, pixels + 3 * done, count - done);
+}
+
+void WhitenByLevels(const std::uint8_t* levels, const std::uint8_t* source, std::uint8_t* pixels,
+                    std::size_t count) {
+    std::size_t done = 0;
+#if TESSILO_HAS_AVX2_FORMS
+    if (UseAvx2Forms()) done = OrLevelGroups(levels, source, pixels, count);
+#endif
+    OrLevels(levels + done, source + 3 * done, pixels + 3 * done, count - done);
 }

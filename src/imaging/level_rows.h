@@ -17,3 +17,8 @@ void ReadLevels(const std::uint8_t* pixels, std::uint8_t* levels, std::size_t co
 // pixels[3 * i] = pixels[3 * i + 1] = pixels[3 * i + 2] = levels[i] for i in
 // 0..count-1.
 void WriteLevels(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t count);
+
+// pixels[3 * i + k] = source[3 * i + k] | levels[i] for k in 0..2 and i in
+// 0..count-1: a level of 255 whitens a pixel, a level of 0 copies it.
+void WhitenByLevels(const std::uint8_t* levels, const std::uint8_t* source, std::uint8_t* pixels,
+                    std::size_t count);

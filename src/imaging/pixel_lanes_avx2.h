@@ -34,15 +34,27 @@ TESSILO_AVX2 inline __m128i LoadLevels(const std::uint8_t* pixels) {
                         _mm_shuffle_epi8(Load16(pixels + 32), third));
 }
 
-// Writes 16 levels as 16 pixels, each level into all three bytes of its pixel.
-TESSILO_AVX2 inline void StoreTripled(std::uint8_t* pixels, __m128i levels) {
+// 16 levels as the 48 bytes of 16 pixels, each level three times: bytes
+// 0..31 in `front`, 32..47 in `back`.
+struct TripledLevels {
+    __m256i front;
+    __m128i back;
+};
+
+TESSILO_AVX2 inline TripledLevels Triple(__m128i levels) {
     const __m256i both = _mm256_broadcastsi128_si256(levels);
     const __m256i front = _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5,  //
                                            5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
     const __m128i back =
         _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), _mm256_shuffle_epi8(both, front));
-    Store16(pixels + 32, _mm_shuffle_epi8(levels, back));
+    return {_mm256_shuffle_epi8(both, front), _mm_shuffle_epi8(levels, back)};
+}
+
+// Writes 16 levels as 16 pixels, each level into all three bytes of its pixel.
+TESSILO_AVX2 inline void StoreTripled(std::uint8_t* pixels, __m128i levels) {
+    const TripledLevels tripled = Triple(levels);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), tripled.front);
+    Store16(pixels + 32, tripled.back);
 }
 
 #endif

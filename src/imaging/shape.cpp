@@ -28,35 +28,32 @@ TESSILO_VECTOR_CLONES void CountBlackRow(const std::uint8_t* __restrict up,
     }
 }
 
-// Writes pixels 1..count of a row from their counts, as `operation` rules;
-// `source` and `destination` point at the pixel left of the first.
-TESSILO_VECTOR_CLONES void PaintRow(Operation operation, const std::uint8_t* __restrict counts,
-                                    const std::uint8_t* __restrict source,
-                                    std::uint8_t* __restrict destination, std::size_t count) {
+// Turns counts[1..count] into the levels `operation` gives those pixels:
+// for RemoveNoise 255 where the pixel whitens and 0 where it keeps its bytes.
+TESSILO_VECTOR_CLONES void DecideRow(Operation operation, std::uint8_t* counts, std::size_t count) {
     switch (operation) {
         case Operation::Shrink:
-            for (std::size_t i = 1; i <= count; ++i) {
-                const std::uint8_t level = counts[i] == 8 ? kBlack : kWhite;
-                destination[3 * i] = destination[3 * i + 1] = destination[3 * i + 2] = level;
-            }
+            for (std::size_t i = 1; i <= count; ++i) counts[i] = counts[i] == 8 ? kBlack : kWhite;
             break;
         case Operation::Expand:
-            for (std::size_t i = 1; i <= count; ++i) {
-                const std::uint8_t level = counts[i] > 0 ? kBlack : kWhite;
-                destination[3 * i] = destination[3 * i + 1] = destination[3 * i + 2] = level;
-            }
+            for (std::size_t i = 1; i <= count; ++i) counts[i] = counts[i] > 0 ? kBlack : kWhite;
             break;
-        case Operation::RemoveNoise: {
-            // White is all bits set, so or-ing it in whitens and or-ing 0
-            // keeps. The masks are laid down first so that the or runs over
-            // plain consecutive bytes instead of three-byte steps.
-            for (std::size_t i = 1; i <= count; ++i) {
-                const std::uint8_t whiten = counts[i] == 0 ? kWhite : 0;
-                destination[3 * i] = destination[3 * i + 1] = destination[3 * i + 2] = whiten;
-            }
-            for (std::size_t at = 3; at < 3 * (count + 1); ++at) destination[at] |= source[at];
+        case Operation::RemoveNoise:
+            for (std::size_t i = 1; i <= count; ++i) counts[i] = counts[i] == 0 ? kWhite : 0;
             break;
-        }
+    }
+}
+
+// Writes pixels 1..count of a row as `operation` rules from their counts;
+// `source` and `destination` point at the pixel left of the first.
+void PaintRow(Operation operation, std::uint8_t* counts, const std::uint8_t* source,
+              std::uint8_t* destination, std::size_t count) {
+    DecideRow(operation, counts, count);
+    if (operation == Operation::RemoveNoise) {
+        // White is all bits set, so or-ing it in whitens and or-ing 0 keeps.
+        WhitenByLevels(counts + 1, source + 3, destination + 3, count);
+    } else {
+        WriteLevels(counts + 1, destination + 3, count);
     }
 }
 
