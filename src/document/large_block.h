@@ -3,7 +3,9 @@
 // page fault per 2 MiB on its first write instead of one per 4 KiB, which on
 // a 12-megapixel image is the difference between the first command after a
 // load taking as long as the second and taking many times longer.
-// The contents are uninitialised.
+// A freed block is kept for the next allocation of the same size, so a
+// reload at the size shown before does not fault its pages in again.
+// The contents are uninitialised (a reused block holds what it held).
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,65 @@
+#include "document/large_block.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+bool HugePageAligned(const void* block) {
+    return reinterpret_cast<std::uintptr_t>(block) % (2 * kMiB) == 0;
+}
+
+// A reload at the same size takes back the blocks just freed, each one once,
+// whatever order they were freed in.
+TEST(LargeBlock, FreedBlocksComeBackForTheSameSize) {
+    std::uint8_t* first = AllocateLargeBlock(36 * kMiB);
+    std::uint8_t* second = AllocateLargeBlock(36 * kMiB);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(HugePageAligned(first));
+    std::memset(first, 1, 36 * kMiB);
+    FreeLargeBlock(second);
+    FreeLargeBlock(first);
+
+    // 35.5 MiB rounds up to the same 36 MiB of whole huge pages.
+    std::uint8_t* again = AllocateLargeBlock(35 * kMiB + kMiB / 2);
+    std::uint8_t* againToo = AllocateLargeBlock(36 * kMiB);
+    EXPECT_TRUE((again == first && againToo == second) || (again == second && againToo == first));
+    std::memset(again, 2, 35 * kMiB + kMiB / 2);
+    std::memset(againToo, 3, 36 * kMiB);
+    FreeLargeBlock(again);
+    FreeLargeBlock(againToo);
+}
+
+// Blocks of another size are not handed out for it; the new block is whole.
+TEST(LargeBlock, ABlockOfAnotherSizeIsFreshAndWhole) {
+    std::uint8_t* small = AllocateLargeBlock(4 * kMiB);
+    ASSERT_NE(small, nullptr);
+    FreeLargeBlock(small);
+    std::uint8_t* large = AllocateLargeBlock(10 * kMiB);
+    ASSERT_NE(large, nullptr);
+    EXPECT_TRUE(HugePageAligned(large));
+    std::memset(large, 4, 10 * kMiB);  // ASan reports it if the block were the 4 MiB one
+    FreeLargeBlock(large);
+}
+
+TEST(LargeBlock, SmallAndEmptyBlocksComeFromTheHeap) {
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{1}, 2 * kMiB - 1}) {
+        std::uint8_t* block = AllocateLargeBlock(bytes);
+        ASSERT_NE(block, nullptr) << bytes;
+        std::memset(block, 5, bytes);
+        FreeLargeBlock(block);
+    }
+    FreeLargeBlock(nullptr);
+}
+
+TEST(LargeBlock, ImpossibleSizesGiveNull) {
+    EXPECT_EQ(AllocateLargeBlock(SIZE_MAX), nullptr);
+    EXPECT_EQ(AllocateLargeBlock(SIZE_MAX - kMiB), nullptr);
+}
+
+}  // namespace
