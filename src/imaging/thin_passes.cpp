@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/geometry.h"
+#include "imaging/level_bits.h"
 #include "imaging/level_rows.h"
 #include "imaging/pixel_walk.h"
 #include "imaging/vector_clones.h"
@@ -216,108 +217,121 @@ class PendingPixels {
     std::array<bool, kPasses> m_overflow{};
 };
 
-// remove[i] = 1 when the pixel at index i of the middle row is black and one
-// of the templates k, k + 1, k + 2 fits it, for i in 1..count; the three rows
-// hold levels from one column left of the first judged pixel.
+// A row of levels as the bit sets of level_bits.h.
+struct BitRow {
+    std::uint64_t* black;
+    std::uint64_t* white;
+};
+
+// Marks (bit set) the black pixels of the middle row that one of the
+// templates K, K + 1, K + 2 fits, judged on the three rows, for the columns
+// of data words 1..words-2. Each neighbour of a whole word of pixels is the
+// row above, the row itself or the row below, shifted by a column or not.
 template <std::int32_t K>
-[[gnu::always_inline]] inline void JudgeRowFor(const std::uint8_t* __restrict up,
-                                               const std::uint8_t* __restrict mid,
-                                               const std::uint8_t* __restrict down,
-                                               std::uint8_t* __restrict remove, std::size_t count) {
-    for (std::size_t i = 1; i <= count; ++i) {
-        const std::uint8_t n[8] = {up[i - 1],   up[i],   up[i + 1],   mid[i + 1],
-                                   down[i + 1], down[i], down[i - 1], mid[i - 1]};
-        auto fits = [&n](std::int32_t d) {
-            return (n[d & 7] == kBlack) & (n[(d + 1) & 7] == kBlack) & (n[(d + 2) & 7] == kBlack) &
-                   (n[(d + 4) & 7] == kWhite) & (n[(d + 5) & 7] == kWhite) &
-                   (n[(d + 6) & 7] == kWhite);
+[[gnu::always_inline]] inline void JudgeWordsFor(BitRow up, BitRow mid, BitRow down,
+                                                 std::uint64_t* __restrict marks,
+                                                 std::size_t words) {
+    for (std::size_t x = 1; x + 1 < words; ++x) {
+        // Neighbours clockwise from the upper left.
+        const std::uint64_t black[8] = {
+            LeftOf(up.black, x),    up.black[x],   RightOf(up.black, x),  RightOf(mid.black, x),
+            RightOf(down.black, x), down.black[x], LeftOf(down.black, x), LeftOf(mid.black, x)};
+        const std::uint64_t white[8] = {
+            LeftOf(up.white, x),    up.white[x],   RightOf(up.white, x),  RightOf(mid.white, x),
+            RightOf(down.white, x), down.white[x], LeftOf(down.white, x), LeftOf(mid.white, x)};
+        auto fits = [&](std::int32_t d) {
+            return black[d & 7] & black[(d + 1) & 7] & black[(d + 2) & 7] & white[(d + 4) & 7] &
+                   white[(d + 5) & 7] & white[(d + 6) & 7];
         };
-        remove[i] =
-            static_cast<std::uint8_t>((mid[i] == kBlack) & (fits(K) | fits(K + 1) | fits(K + 2)));
+        marks[x] = mid.black[x] & (fits(K) | fits(K + 1) | fits(K + 2));
     }
 }
 
-TESSILO_VECTOR_CLONES void JudgeRow(std::int32_t k, const std::uint8_t* up, const std::uint8_t* mid,
-                                    const std::uint8_t* down, std::uint8_t* remove,
-                                    std::size_t count) {
+TESSILO_VECTOR_CLONES void JudgeWords(std::int32_t k, BitRow up, BitRow mid, BitRow down,
+                                      std::uint64_t* marks, std::size_t words) {
     switch (k) {
         case 2:
-            JudgeRowFor<2>(up, mid, down, remove, count);
+            JudgeWordsFor<2>(up, mid, down, marks, words);
             break;
         case 6:
-            JudgeRowFor<6>(up, mid, down, remove, count);
+            JudgeWordsFor<6>(up, mid, down, marks, words);
             break;
         case 0:
-            JudgeRowFor<0>(up, mid, down, remove, count);
+            JudgeWordsFor<0>(up, mid, down, marks, words);
             break;
         default:
-            JudgeRowFor<4>(up, mid, down, remove, count);
+            JudgeWordsFor<4>(up, mid, down, marks, words);
             break;
     }
 }
 
-// Calls visit(i) for each i in 1..count, in order, where marks[i] (0 or 1)
-// is set. Eight marks at a time, one step per set mark, so that a row of
-// scattered removals costs no guess per pixel.
-template <class Visit>
-void ForEachMarked(const std::uint8_t* marks, std::size_t count, Visit visit) {
-    std::size_t i = 1;
-    for (; i + 8 <= count + 1; i += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, marks + i, 8);
-        for (; eight != 0; eight &= eight - 1) {
-            visit(i + static_cast<std::size_t>(std::countr_zero(eight)) / 8);
-        }
-    }
-    for (; i <= count; ++i) {
-        if (marks[i] != 0) visit(i);
-    }
+// Marks the pixels of the interior columns 1..width-2 of the middle row that
+// pass start k removes.
+void JudgeRow(std::int32_t k, BitRow up, BitRow mid, BitRow down, std::uint64_t* marks,
+              std::size_t width) {
+    JudgeWords(k, up, mid, down, marks, BitWords(width));
+    marks[1] &= ~std::uint64_t{1};
+    marks[1 + (width - 1) / 64] &= ~(std::uint64_t{1} << ((width - 1) % 64));
+}
+
+// Room for `rows` bit rows of `width` columns and `sets` more single sets.
+class BitRows {
+   public:
+    BitRows(std::size_t width, std::size_t rows, std::size_t sets)
+        : m_words(BitWords(width)), m_bits((2 * rows + sets) * m_words) {}
+    BitRow Row(std::size_t index) { return {Set(2 * index), Set(2 * index + 1)}; }
+    // Single sets follow the rows.
+    std::uint64_t* Set(std::size_t index) { return m_bits.data() + index * m_words; }
+    std::size_t Words() const { return m_words; }
+
+   private:
+    std::size_t m_words;
+    std::vector<std::uint64_t> m_bits;
+};
+
+void CopyRow(BitRow from, BitRow to, std::size_t words) {
+    std::memcpy(to.black, from.black, words * sizeof(std::uint64_t));
+    std::memcpy(to.white, from.white, words * sizeof(std::uint64_t));
 }
 
 // One pass over the interior with start number kPassStarts[j], judging on
-// `snapshot` and whitening in `result`, in strips of at most kStripWidth
-// columns. Each removal is passed to removed(pixel) after it is made.
+// `snapshot` and whitening in `result`. Each removal is passed to
+// removed(pixel) after it is made.
 template <class Removed>
 void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t width,
               std::int32_t height, std::size_t j, Removed removed) {
     // Only interior pixels are judged, and the first rows read are 0 and 1.
-    if (height < 3) return;
-    const std::int32_t k = kPassStarts[j];
-    std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
-    for (std::int32_t first = 1; first < width - 1; first += kStripWidth) {
-        const std::int32_t last = std::min(first + kStripWidth, width - 1);  // exclusive
-        const auto count = static_cast<std::size_t>(last - first);
-        const std::size_t span = count + 2;
-        std::uint8_t* up = rows.data();
-        std::uint8_t* mid = up + span;
-        std::uint8_t* down = up + 2 * span;
-        std::uint8_t* remove = up + 3 * span;
-        auto read = [&](std::int32_t row, std::uint8_t* levels) {
-            ReadLevels(snapshot + (static_cast<std::ptrdiff_t>(row) * width + first - 1) * 3,
-                       levels, span);
-        };
-        read(0, up);
-        read(1, mid);
-        for (std::int32_t row = 1; row < height - 1; ++row) {
-            read(row + 1, down);
-            JudgeRow(k, up, mid, down, remove, count);
-            const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(row) * width + first - 1;
-            ForEachMarked(remove, count, [&](std::size_t i) {
-                const std::ptrdiff_t pixel = rowStart + static_cast<std::ptrdiff_t>(i);
-                WhitenPixel(result, pixel);
-                removed(pixel);
-            });
-            std::uint8_t* oldUp = up;
-            up = mid;
-            mid = down;
-            down = oldUp;
-        }
+    if (width < 3 || height < 3) return;
+    const auto w = static_cast<std::size_t>(width);
+    BitRows rows(w, 3, 1);
+    std::uint64_t* marks = rows.Set(6);
+    auto read = [&](std::int32_t row, BitRow into) {
+        ReadLevelBits(snapshot + static_cast<std::size_t>(row) * w * 3, w, into.black, into.white);
+    };
+    BitRow up = rows.Row(0);
+    BitRow mid = rows.Row(1);
+    BitRow down = rows.Row(2);
+    read(0, up);
+    read(1, mid);
+    for (std::int32_t row = 1; row < height - 1; ++row) {
+        read(row + 1, down);
+        JudgeRow(kPassStarts[j], up, mid, down, marks, w);
+        const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(row) * width;
+        ForEachSetBit(marks, w, [&](std::size_t column) {
+            const std::ptrdiff_t pixel = rowStart + static_cast<std::ptrdiff_t>(column);
+            WhitenPixel(result, pixel);
+            removed(pixel);
+        });
+        const BitRow oldUp = up;
+        up = mid;
+        mid = down;
+        down = oldUp;
     }
 }
 
 // A whole sweep over the levels of `plane`, each row read once: pass j judges
 // row r when pass j - 1 has judged row r + 1, so the four passes run two rows
-// apart down a ring of level rows that holds the image as the passes leave it.
+// apart down a ring of bit rows that holds the image as the passes leave it.
 // A pass sees the rows below unchanged by itself and keeps the row above as it
 // was before its own removals, so each pass judges the image as the previous
 // one left it. Reads nothing of `plane` but rows no pass has reached yet;
@@ -330,35 +344,38 @@ void PipelinedSweep(const std::uint8_t* plane, std::int32_t width, std::int32_t 
     constexpr std::int32_t kLag = 2;
     // From the middle row of the last pass to the row below the first pass's.
     constexpr std::size_t kRing = kLag * (kPasses - 1) + 2;
-    // The ring, then per pass the row above as it was and the removal marks.
-    std::vector<std::uint8_t> buffers((kRing + 2 * kPasses) * w);
+    // The ring, then per pass the row above as it was; then the marks.
+    BitRows rows(w, kRing + kPasses, 1);
+    std::uint64_t* marks = rows.Set(2 * (kRing + kPasses));
+    const std::size_t words = rows.Words();
     auto ringRow = [&](std::int32_t row) {
-        return buffers.data() + static_cast<std::size_t>(row) % kRing * w;
+        return rows.Row(static_cast<std::size_t>(row) % kRing);
     };
     auto read = [&](std::int32_t row) {
-        ReadLevels(plane + static_cast<std::size_t>(row) * w * 3, ringRow(row), w);
+        const BitRow into = ringRow(row);
+        ReadLevelBits(plane + static_cast<std::size_t>(row) * w * 3, w, into.black, into.white);
     };
     read(0);
     read(1);
     // No pass changes the top row; each starts with it above.
-    for (std::size_t j = 0; j < kPasses; ++j) {
-        std::memcpy(buffers.data() + (kRing + j) * w, ringRow(0), w);
-    }
+    for (std::size_t j = 0; j < kPasses; ++j) CopyRow(ringRow(0), rows.Row(kRing + j), words);
     const std::int32_t steps = height - 1 + kLag * static_cast<std::int32_t>(kPasses - 1);
     for (std::int32_t step = 1; step < steps; ++step) {
         if (step + 1 < height) read(step + 1);
         for (std::size_t j = 0; j < kPasses; ++j) {
             const std::int32_t row = step - kLag * static_cast<std::int32_t>(j);
             if (row < 1 || row > height - 2) continue;
-            std::uint8_t* above = buffers.data() + (kRing + j) * w;
-            std::uint8_t* marks = buffers.data() + (kRing + kPasses + j) * w;
-            std::uint8_t* mid = ringRow(row);
-            JudgeRow(kPassStarts[j], above, mid, ringRow(row + 1), marks, w - 2);
-            std::memcpy(above, mid, w);
+            const BitRow above = rows.Row(kRing + j);
+            const BitRow mid = ringRow(row);
+            JudgeRow(kPassStarts[j], above, mid, ringRow(row + 1), marks, w);
+            CopyRow(mid, above, words);
+            for (std::size_t x = 1; x + 1 < words; ++x) {
+                mid.black[x] &= ~marks[x];
+                mid.white[x] |= marks[x];
+            }
             const std::size_t rowStart = static_cast<std::size_t>(row) * w;
-            ForEachMarked(marks, w - 2, [&](std::size_t i) {
-                mid[i] = kWhite;
-                removed(j, static_cast<std::ptrdiff_t>(rowStart + i));
+            ForEachSetBit(marks, w, [&](std::size_t column) {
+                removed(j, static_cast<std::ptrdiff_t>(rowStart + column));
             });
         }
     }

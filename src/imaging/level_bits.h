@@ -1,0 +1,38 @@
+// Internal to the imaging library: a row of levels as two bit sets, black
+// (level 0) and white (level 255), so that templates over a pixel's
+// neighbours are judged 64 pixels to a word. A level that is neither sets
+// neither bit. Column c is bit c % 64 of word c / 64 + 1; word 0 and the word
+// after the last are kept 0, so that every column's left and right
+// neighbours are one shift and one word away.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Words of a bit set for `count` columns, the two padding words included.
+constexpr std::size_t BitWords(std::size_t count) { return (count + 63) / 64 + 2; }
+
+// Fills BitWords(count) words of each set from the levels (byte 2) of the
+// `count` packed pixels at `pixels`.
+void ReadLevelBits(const std::uint8_t* pixels, std::size_t count, std::uint64_t* black,
+                   std::uint64_t* white);
+
+// Bit sets of the columns left and right of each column of word x.
+inline std::uint64_t LeftOf(const std::uint64_t* bits, std::size_t x) {
+    return bits[x] << 1 | bits[x - 1] >> 63;
+}
+inline std::uint64_t RightOf(const std::uint64_t* bits, std::size_t x) {
+    return bits[x] >> 1 | bits[x + 1] << 63;
+}
+
+// Calls visit(column) for each set bit of a BitWords(count)-word set, in
+// column order.
+template <class Visit>
+void ForEachSetBit(const std::uint64_t* bits, std::size_t count, Visit visit) {
+    const std::size_t last = BitWords(count) - 1;
+    for (std::size_t x = 1; x < last; ++x) {
+        for (std::uint64_t word = bits[x]; word != 0; word &= word - 1) {
+            visit((x - 1) * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+        }
+    }
+}
