@@ -115,9 +115,13 @@ class PendingPixels {
     std::int32_t RunPass(std::size_t j) {
         const std::int32_t k = kPassStarts[j];
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << j);
-        auto judge = [&](std::ptrdiff_t q) {
+        // Clears the pass's flag of q and tells whether the pass removes it.
+        auto removes = [&](std::ptrdiff_t q) {
             m_map[q] = static_cast<std::uint8_t>(m_map[q] & ~bit);
-            if ((m_map[q] & kBlackState) != 0 && Removable(q, k)) m_map[q] |= kRemove;
+            return (m_map[q] & kBlackState) != 0 && Removable(q, k);
+        };
+        auto judge = [&](std::ptrdiff_t q) {
+            if (removes(q)) m_map[q] |= kRemove;
         };
         std::int32_t removed = 0;
         auto remove = [&](std::ptrdiff_t q) {
@@ -134,8 +138,9 @@ class PendingPixels {
             return removed;
         }
         const std::size_t judged = m_counts[j];
-        // The flagged pixels lie all over the map: ask for the rows of the
-        // ones a few entries ahead, so that their misses overlap.
+        // The pixels judged removable are gathered at the front of the list,
+        // in the order judged, so the removals visit only them.
+        std::size_t removable = 0;
         for (std::size_t i = 0; i < judged; ++i) {
             if (i + kLookAhead < judged) {
                 const std::uint8_t* ahead = m_map + Entry(j, i + kLookAhead);
@@ -143,18 +148,16 @@ class PendingPixels {
                 __builtin_prefetch(ahead, 1);
                 __builtin_prefetch(ahead + m_around[5], 1);
             }
-            judge(Entry(j, i));
+            const std::ptrdiff_t q = Entry(j, i);
+            if (removes(q)) SetEntry(j, removable++, q);
         }
-        for (std::size_t i = 0; i < judged; ++i) {
-            if (i + kLookAhead < judged) __builtin_prefetch(m_map + Entry(j, i + kLookAhead), 1);
-            remove(Entry(j, i));
-        }
+        for (std::size_t i = 0; i < removable; ++i) Removed(Entry(j, i), (1u << kPasses) - 1);
         // Pixels flagged for this pass during its own removals wait for the
         // next sweep; they move to the front.
         std::memmove(m_lists[j], m_lists[j] + judged * sizeof(std::uint32_t),
                      (m_counts[j] - judged) * sizeof(std::uint32_t));
         m_counts[j] -= judged;
-        return removed;
+        return static_cast<std::int32_t>(removable);
     }
 
     // Whitens in `plane` every pixel removed since the map was made.
@@ -193,6 +196,11 @@ class PendingPixels {
         }
         std::memcpy(m_lists[j] + m_counts[j] * sizeof pixel, &pixel, sizeof pixel);
         ++m_counts[j];
+    }
+
+    void SetEntry(std::size_t j, std::size_t i, std::ptrdiff_t pixel) {
+        const auto entry = static_cast<std::uint32_t>(pixel);
+        std::memcpy(m_lists[j] + i * sizeof entry, &entry, sizeof entry);
     }
 
     std::ptrdiff_t Entry(std::size_t j, std::size_t i) const {
