@@ -17,30 +17,6 @@ namespace {
 
 constexpr std::size_t kPasses = kPassStarts.size();
 
-// For a pass start k and an 8-bit mask of black (or white) neighbours, the set
-// of the pass's three templates whose black (or white) part the mask meets.
-struct TemplateTables {
-    std::array<std::array<std::uint8_t, 256>, 8> black{};
-    std::array<std::array<std::uint8_t, 256>, 8> white{};
-};
-
-constexpr TemplateTables MakeTables() {
-    TemplateTables tables;
-    for (std::int32_t k = 0; k < 8; ++k) {
-        for (std::uint32_t mask = 0; mask < 256; ++mask) {
-            for (std::int32_t t = 0; t < 3; ++t) {
-                if ((mask & RunOfThree(k + t)) == RunOfThree(k + t))
-                    tables.black[k][mask] |= 1u << t;
-                if ((mask & RunOfThree(k + t + 4)) == RunOfThree(k + t + 4))
-                    tables.white[k][mask] |= 1u << t;
-            }
-        }
-    }
-    return tables;
-}
-
-constexpr TemplateTables kTables = MakeTables();
-
 void WhitenPixel(std::uint8_t* plane, std::ptrdiff_t pixel) {
     std::memset(plane + 3 * pixel, kWhite, 3);
 }
@@ -113,12 +89,31 @@ class PendingPixels {
     // One pass of a later sweep: judges every flagged pixel on the image as it
     // is, then removes those that fit; returns how many.
     std::int32_t RunPass(std::size_t j) {
-        const std::int32_t k = kPassStarts[j];
+        switch (kPassStarts[j]) {
+            case 2:
+                return RunPassFor<2>(j);
+            case 6:
+                return RunPassFor<6>(j);
+            case 0:
+                return RunPassFor<0>(j);
+            default:
+                return RunPassFor<4>(j);
+        }
+    }
+
+    // Whitens in `plane` every pixel removed since the map was made.
+    void WriteRemovals(std::uint8_t* plane) {
+        ScanFlags(kWasRemoved, [plane](std::ptrdiff_t q) { WhitenPixel(plane, q); });
+    }
+
+   private:
+    template <std::int32_t K>
+    std::int32_t RunPassFor(std::size_t j) {
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << j);
         // Clears the pass's flag of q and tells whether the pass removes it.
         auto removes = [&](std::ptrdiff_t q) {
             m_map[q] = static_cast<std::uint8_t>(m_map[q] & ~bit);
-            return (m_map[q] & kBlackState) != 0 && Removable(q, k);
+            return (m_map[q] & kBlackState) != 0 && Removable<K>(q);
         };
         auto judge = [&](std::ptrdiff_t q) {
             if (removes(q)) m_map[q] |= kRemove;
@@ -160,12 +155,6 @@ class PendingPixels {
         return static_cast<std::int32_t>(removable);
     }
 
-    // Whitens in `plane` every pixel removed since the map was made.
-    void WriteRemovals(std::uint8_t* plane) {
-        ScanFlags(kWasRemoved, [plane](std::ptrdiff_t q) { WhitenPixel(plane, q); });
-    }
-
-   private:
     static constexpr std::uint8_t kRemove = 1u << 4;  // judged removable this pass
     static constexpr std::size_t kLookAhead = 16;
     static constexpr std::uint8_t kWasRemoved = 1u << 5;
@@ -178,15 +167,23 @@ class PendingPixels {
         }
     }
 
-    bool Removable(std::ptrdiff_t q, std::int32_t k) const {
-        std::uint32_t black = 0;
-        std::uint32_t white = 0;
-        for (std::uint32_t d = 0; d < 8; ++d) {
-            const std::uint32_t state = m_map[q + m_around[d]];
-            black |= (state >> 6 & 1u) << d;
-            white |= (state >> 7) << d;
-        }
-        return (kTables.black[k][black] & kTables.white[k][white]) != 0;
+    // Whether one of the templates K, K + 1, K + 2 fits q's neighbours, as
+    // one and-or of their states with the white bit shifted onto the black
+    // one, so that both runs of every template test the same bit. All three
+    // want neighbour K + 2 black and K + 6 white.
+    template <std::int32_t K>
+    bool Removable(std::ptrdiff_t q) const {
+        auto black = [&](std::int32_t d) -> std::uint32_t {
+            return m_map[q + m_around[(K + d) & 7]];
+        };
+        auto white = [&](std::int32_t d) -> std::uint32_t {
+            return m_map[q + m_around[(K + d) & 7]] >> 1;
+        };
+        const std::uint32_t fits = black(2) & white(6) &
+                                   ((black(0) & black(1) & white(4) & white(5)) |
+                                    (black(1) & black(3) & white(5) & white(7)) |
+                                    (black(3) & black(4) & white(7) & white(8)));
+        return (fits & kBlackState) != 0;
     }
 
     void Append(std::size_t j, std::uint32_t pixel) {
