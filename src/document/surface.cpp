@@ -6,7 +6,9 @@
 
 #include "document/large_block.h"
 #include "imaging/geometry.h"
+#include "imaging/pixel_lanes_avx2.h"
 #include "imaging/vector_clones.h"
+#include "imaging/vector_path.h"
 
 SurfaceGeometry g_surfaceGeometry;
 CSurface LeftSurface;
@@ -32,13 +34,40 @@ TESSILO_VECTOR_CLONES void PaintRun(const std::uint8_t* __restrict pixels,
     for (std::size_t i = 0; i < count; ++i) out[i] = Colour(pixels + 3 * i);
 }
 
+#if TESSILO_HAS_AVX2_FORMS
+// As PaintRun, eight pixels (24 bytes) a step: two 16-byte loads, at byte 0
+// for pixels 0-3 and at byte 8 for pixels 4-7, so no load reaches past the
+// step's bytes; each pixel spread to its 32-bit lane and made opaque.
+TESSILO_AVX2 std::size_t PaintGroups(const std::uint8_t* pixels, std::uint32_t* out,
+                                     std::size_t count) {
+    const __m256i spread =
+        _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                         4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<std::int32_t>(kOpaque));
+    const std::size_t whole = count - count % 8;
+    for (std::size_t i = 0; i < whole; i += 8) {
+        const std::uint8_t* from = pixels + 3 * i;
+        const __m256i bytes =
+            _mm256_inserti128_si256(_mm256_castsi128_si256(Load16(from)), Load16(from + 8), 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_or_si256(_mm256_shuffle_epi8(bytes, spread), opaque));
+    }
+    return whole;
+}
+#endif
+
 void PaintSurface(CSurface& surface, const std::uint8_t* plane) {
     std::uint32_t* out = surface.Bits();
     if (out == nullptr || plane == nullptr) return;
     const SurfaceGeometry& g = g_surfaceGeometry;
     // The document's planes: three-byte pixels with rows back to back, one run.
     if (g.pixelStride == 3 && g.rowStride == std::int64_t{g.width} * 3) {
-        PaintRun(plane, out, SurfaceArea());
+        const std::size_t area = SurfaceArea();
+        std::size_t done = 0;
+#if TESSILO_HAS_AVX2_FORMS
+        if (UseAvx2Forms()) done = PaintGroups(plane, out, area);
+#endif
+        PaintRun(plane + 3 * done, out + done, area - done);
         return;
     }
     for (std::int32_t y = 0; y < g.height; ++y) {

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "imaging/geometry.h"
+#include "imaging/vector_path.h"
 #include "support/plane_text.h"
 #include "support/recording_host.h"
 
 namespace {
 
 class SurfaceTest : public ::testing::Test {
-protected:
+   protected:
     SurfaceTest() { ReleaseAllSurfaces(); }
     ~SurfaceTest() override { ReleaseAllSurfaces(); }
 
@@ -31,6 +34,28 @@ TEST_F(SurfaceTest, PaintTakesRedGreenBlueFromBytesTwoOneZero) {
     EXPECT_EQ(Pixels(RightSurface), std::vector<std::uint32_t>(4, 0xffffffff));
     PaintRightSurface(plane.data());
     EXPECT_EQ(Pixels(RightSurface), Pixels(LeftSurface));
+}
+
+// Long enough for the vector forms (eight pixels a step) and a remainder,
+// with both forms where the processor has them.
+TEST_F(SurfaceTest, EveryFormPaintsEveryPixelOfALongRun) {
+    UseGeometry(29, 3);
+    RebuildLeftSurface(&view);
+    std::vector<std::uint8_t> plane(29 * 3 * 3);
+    for (std::size_t at = 0; at < plane.size(); ++at) {
+        plane[at] = static_cast<std::uint8_t>(at * 37 + at / 3);
+    }
+    for (const VectorPath path : {VectorPath::kPlain, VectorPath::kAvx2}) {
+        SetVectorPath(path);
+        std::fill_n(LeftSurface.Bits(), 29 * 3, 0u);
+        PaintLeftSurface(plane.data());
+        for (std::size_t i = 0; i < 29 * 3; ++i) {
+            const std::uint32_t expected = 0xff000000u | std::uint32_t{plane[3 * i + 2]} << 16 |
+                                           std::uint32_t{plane[3 * i + 1]} << 8 | plane[3 * i];
+            ASSERT_EQ(LeftSurface.Bits()[i], expected) << "pixel " << i;
+        }
+    }
+    SetVectorPath(BestVectorPath());
 }
 
 TEST_F(SurfaceTest, RebuildsTakeTheImageSizeAndGiveItToTheView) {
