@@ -206,9 +206,20 @@ class PendingPixels {
         return pixel;
     }
 
+    // Calls visit(q) for each pixel whose state has `bit`, in order, eight
+    // states a step. A visit changes no other state's `bit`.
     template <class Visit>
     void ScanFlags(std::uint8_t bit, Visit visit) {
-        for (std::size_t q = 0; q < m_pixels; ++q) {
+        const std::uint64_t inEach = bit * std::uint64_t{0x0101010101010101};
+        std::size_t q = 0;
+        for (; q + 8 <= m_pixels; q += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, m_map + q, 8);
+            for (std::uint64_t hits = eight & inEach; hits != 0; hits &= hits - 1) {
+                visit(static_cast<std::ptrdiff_t>(q) + std::countr_zero(hits) / 8);
+            }
+        }
+        for (; q < m_pixels; ++q) {
             if ((m_map[q] & bit) != 0) visit(static_cast<std::ptrdiff_t>(q));
         }
     }
