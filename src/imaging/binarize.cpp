@@ -238,10 +238,20 @@ constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
 // white[i - 1]), strict implying lenient. That is the carry of adding the
 // lenient and strict bits of 64 pixels at once, with the previous white as
 // the carry in, so a word of pixels takes a few instructions instead of a
-// dependent step per pixel.
+// dependent step per pixel. Returns the white bits of the word's pixels and
+// leaves the last one's in `carry`.
+std::uint64_t ChainWord(std::uint64_t lenient, std::uint64_t strict, std::uint64_t& carry) {
+    const std::uint64_t partial = lenient + strict;
+    const std::uint64_t sum = partial + carry;
+    const std::uint64_t carryOut = (partial < lenient || sum < partial) ? 1 : 0;
+    // Bit i of the carries is the white of pixel i - 1.
+    const std::uint64_t carries = sum ^ lenient ^ strict;
+    carry = carryOut;
+    return (carries >> 1) | (carryOut << 63);
+}
+
 void HysteresisChain(const std::uint8_t* lenient, const std::uint8_t* strict, std::uint8_t* white,
-                     std::size_t words) {
-    std::uint64_t carry = 1;
+                     std::size_t words, std::uint64_t& carry) {
     for (std::size_t word = 0; word < words; ++word) {
         std::uint64_t a = 0;
         std::uint64_t b = 0;
@@ -249,18 +259,74 @@ void HysteresisChain(const std::uint8_t* lenient, const std::uint8_t* strict, st
             a |= PackBits(lenient + 64 * word + 8 * byte) << (8 * byte);
             b |= PackBits(strict + 64 * word + 8 * byte) << (8 * byte);
         }
-        const std::uint64_t partial = a + b;
-        const std::uint64_t sum = partial + carry;
-        const std::uint64_t carryOut = (partial < a || sum < partial) ? 1 : 0;
-        // Bit i of the carries is the white of pixel i - 1.
-        const std::uint64_t carries = sum ^ a ^ b;
-        const std::uint64_t bits = (carries >> 1) | (carryOut << 63);
+        const std::uint64_t bits = ChainWord(a, b, carry);
         for (std::size_t byte = 0; byte < 8; ++byte) {
             const std::uint64_t spread = kSpreadBits[(bits >> (8 * byte)) & 0xFF];
             std::memcpy(white + 64 * word + 8 * byte, &spread, sizeof spread);
         }
-        carry = carryOut;
     }
+}
+
+#if TESSILO_HAS_AVX2_FORMS
+// 32 bytes, 255 where the bit of the same index is set and 0 elsewhere.
+TESSILO_AVX2 inline __m256i SpreadBits(std::uint32_t bits) {
+    const __m256i byteOfBit = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                               2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bitOfByte = _mm256_set1_epi64x(static_cast<std::int64_t>(0x8040201008040201));
+    const __m256i spread =
+        _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<std::int32_t>(bits)), byteOfBit);
+    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bitOfByte), bitOfByte);
+}
+
+// The whole words of a row's chain straight from its levels and means, 64
+// pixels a step: the bounds as byte compares gathered into bits, the chain,
+// the white bits spread back to bytes. Returns how many pixels it took.
+TESSILO_AVX2 std::size_t HysteresisWords(const std::uint8_t* levels, const std::uint8_t* means,
+                                         std::uint8_t* white, std::size_t count,
+                                         std::uint64_t& carry) {
+    const __m256i two = _mm256_set1_epi8(2);
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i zero = _mm256_setzero_si256();
+    const std::size_t whole = count - count % 64;
+    for (std::size_t i = 0; i < whole; i += 64) {
+        std::uint64_t lenient = 0;
+        std::uint64_t strict = 0;
+        for (std::size_t half = 0; half < 64; half += 32) {
+            const __m256i level =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + i + half));
+            const __m256i mean =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(means + i + half));
+            // level >= M - 2 (held at 0), and level - M >= 2, as in HysteresisBounds.
+            const __m256i floor = _mm256_subs_epu8(mean, two);
+            const __m256i above = _mm256_subs_epu8(_mm256_subs_epu8(level, mean), one);
+            const auto lenientHalf = static_cast<std::uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(level, floor), level)));
+            const auto notStrictHalf =
+                static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(above, zero)));
+            lenient |= std::uint64_t{lenientHalf} << half;
+            strict |= std::uint64_t{~notStrictHalf} << half;
+        }
+        const std::uint64_t bits = ChainWord(lenient, strict, carry);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(white + i),
+                            SpreadBits(static_cast<std::uint32_t>(bits)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(white + i + 32),
+                            SpreadBits(static_cast<std::uint32_t>(bits >> 32)));
+    }
+    return whole;
+}
+#endif
+
+// white[i] for the `width` pixels of a row from its levels and means, through
+// the lenient and strict scratch rows where the AVX2 form does not run.
+void HysteresisRow(const std::uint8_t* levels, const std::uint8_t* means, std::uint8_t* lenient,
+                   std::uint8_t* strict, std::uint8_t* white, std::size_t width) {
+    std::uint64_t carry = 1;
+    std::size_t done = 0;
+#if TESSILO_HAS_AVX2_FORMS
+    if (UseAvx2Forms()) done = HysteresisWords(levels, means, white, width, carry);
+#endif
+    HysteresisBounds(levels + done, means + done, lenient + done, strict + done, width - done);
+    HysteresisChain(lenient + done, strict + done, white + done, (width - done + 63) / 64, carry);
 }
 
 }  // namespace
@@ -343,8 +409,7 @@ std::int32_t BinarizeHysteresis(std::uint8_t* destination) {
     const std::size_t width = static_cast<std::size_t>(g_geometry.width);
     for (std::int32_t row = 0; row < g_geometry.height; ++row) {
         rows.Advance(row);
-        HysteresisBounds(rows.levels(), rows.means(), lenient, strict, width);
-        HysteresisChain(lenient, strict, white, (width + 63) / 64);
+        HysteresisRow(rows.levels(), rows.means(), lenient, strict, white, width);
         WriteRow(destination, row, white);
     }
     return -1;
