@@ -10,6 +10,7 @@
 #include "imaging/level_rows.h"
 #include "imaging/pixel_lanes_avx2.h"
 #include "imaging/pixel_walk.h"
+#include "imaging/two_halves.h"
 #include "imaging/vector_clones.h"
 #include "imaging/vector_path.h"
 #include "imaging/window_divide.h"
@@ -190,6 +191,23 @@ TESSILO_AVX2 std::size_t ThresholdGroups(const std::uint8_t* grey, std::uint8_t*
 }
 #endif
 
+// Rows firstRow..endRow-1 of a packed plane: white where the grey level is
+// at least `threshold`, black elsewhere.
+void ThresholdRows(std::uint8_t* destination, std::uint8_t threshold, std::int32_t firstRow,
+                   std::int32_t endRow) {
+    ForEachPixelRunOfRows(
+        g_geometry, firstRow, endRow, [&](std::ptrdiff_t offset, std::size_t count) {
+            std::size_t done = 0;
+#if TESSILO_HAS_AVX2_FORMS
+            if (UseAvx2Forms()) {
+                done = ThresholdGroups(g_pGrey + offset, destination + offset, count, threshold);
+            }
+#endif
+            ThresholdRun(g_pGrey + offset + 3 * done, destination + offset + 3 * done, count - done,
+                         threshold);
+        });
+}
+
 TESSILO_VECTOR_CLONES void LocalDecisions(const std::uint8_t* __restrict levels,
                                           const std::uint8_t* __restrict means,
                                           std::uint8_t* __restrict white, std::size_t count) {
@@ -369,16 +387,13 @@ std::int32_t BinarizeBatch(std::uint8_t* destination) {
     if (Refused(destination)) return 0;
     const std::int32_t threshold = BatchThreshold();
     if (PackedPixels(g_geometry)) {
-        ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t count) {
-            const auto level = static_cast<std::uint8_t>(threshold);
-            std::size_t done = 0;
-#if TESSILO_HAS_AVX2_FORMS
-            if (UseAvx2Forms())
-                done = ThresholdGroups(g_pGrey + offset, destination + offset, count, level);
-#endif
-            ThresholdRun(g_pGrey + offset + 3 * done, destination + offset + 3 * done, count - done,
-                         level);
-        });
+        const auto level = static_cast<std::uint8_t>(threshold);
+        // The halves write rows of their own, so the grey plane can be the
+        // destination too.
+        ForTwoHalves(g_geometry.width, g_geometry.height,
+                     [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                         ThresholdRows(destination, level, firstRow, endRow);
+                     });
         return -1;
     }
     ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {

@@ -4,12 +4,18 @@
 #include <array>
 
 #include "imaging/pixel_walk.h"
+#include "imaging/two_halves.h"
 #include "imaging/vector_clones.h"
 
 namespace {
 
 // Four tables in turn, so that runs of one level do not wait on their own
-// previous increment; added up at the end.
+// previous increment; added up at the end. One set per half of the rows,
+// each on a cache line of its own.
+struct alignas(64) CountTables {
+    std::array<std::array<std::int32_t, HISTOGRAM_SIZE>, 4> tables{};
+};
+
 void CountRun(const std::uint8_t* pixels, std::size_t count,
               std::array<std::array<std::int32_t, HISTOGRAM_SIZE>, 4>& tables) {
     std::size_t i = 0;
@@ -22,6 +28,14 @@ void CountRun(const std::uint8_t* pixels, std::size_t count,
     for (; i < count; ++i) ++tables[0][pixels[3 * i + 2]];
 }
 
+void CountRows(const std::uint8_t* plane, const ImageGeometry& geometry, std::int32_t firstRow,
+               std::int32_t endRow, CountTables& counts) {
+    ForEachPixelRunOfRows(geometry, firstRow, endRow,
+                          [&](std::ptrdiff_t offset, std::size_t count) {
+                              CountRun(plane + offset, count, counts.tables);
+                          });
+}
+
 }  // namespace
 
 LuminanceHistogram ComputeLuminanceHistogram(const std::uint8_t* plane, std::int32_t width,
@@ -31,13 +45,17 @@ LuminanceHistogram ComputeLuminanceHistogram(const std::uint8_t* plane, std::int
     if (plane == nullptr || width <= 0 || height <= 0) return histogram;
     const ImageGeometry geometry{width, height, bytesPerPixel, rowStride, 0};
     if (PackedPixels(geometry)) {
-        std::array<std::array<std::int32_t, HISTOGRAM_SIZE>, 4> tables{};
-        ForEachPixelRun(geometry, [&](std::ptrdiff_t offset, std::size_t count) {
-            CountRun(plane + offset, count, tables);
-        });
-        for (std::int32_t level = 0; level < HISTOGRAM_SIZE; ++level) {
-            histogram.counts[level] =
-                tables[0][level] + tables[1][level] + tables[2][level] + tables[3][level];
+        std::array<CountTables, 2> halves;
+        ForTwoHalves(width, height,
+                     [&](std::int32_t half, std::int32_t firstRow, std::int32_t endRow) {
+                         CountRows(plane, geometry, firstRow, endRow, halves[half]);
+                     });
+        for (const CountTables& half : halves) {
+            for (const auto& table : half.tables) {
+                for (std::int32_t level = 0; level < HISTOGRAM_SIZE; ++level) {
+                    histogram.counts[level] += table[level];
+                }
+            }
         }
         histogram.largest = *std::max_element(histogram.counts.begin(), histogram.counts.end());
         return histogram;

@@ -26,18 +26,27 @@ inline bool PackedPixels(const ImageGeometry& geometry) {
            geometry.rowStride >= static_cast<std::int64_t>(geometry.width) * 3;
 }
 
-// Calls run(offset, pixels) for each stretch of back-to-back pixels of a
-// packed geometry: the whole plane at once when rows have no gap between them.
+// Calls run(offset, pixels) for each stretch of back-to-back pixels of rows
+// firstRow..endRow-1 of a packed geometry: those rows at once when rows have
+// no gap between them.
 template <class Run>
-void ForEachPixelRun(const ImageGeometry& geometry, Run run) {
+void ForEachPixelRunOfRows(const ImageGeometry& geometry, std::int32_t firstRow,
+                           std::int32_t endRow, Run run) {
     const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(geometry.width) * 3;
+    if (firstRow >= endRow) return;
     if (geometry.rowStride == rowBytes) {
-        run(std::ptrdiff_t{0},
-            static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height));
+        run(static_cast<std::ptrdiff_t>(firstRow) * rowBytes,
+            static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(endRow - firstRow));
         return;
     }
-    for (std::int32_t row = 0; row < geometry.height; ++row) {
+    for (std::int32_t row = firstRow; row < endRow; ++row) {
         run(static_cast<std::ptrdiff_t>(row) * geometry.rowStride,
             static_cast<std::size_t>(geometry.width));
     }
+}
+
+// The same over the whole plane.
+template <class Run>
+void ForEachPixelRun(const ImageGeometry& geometry, Run run) {
+    ForEachPixelRunOfRows(geometry, 0, geometry.height, run);
 }

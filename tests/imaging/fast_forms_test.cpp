@@ -342,6 +342,39 @@ TEST_P(FastForms, BinarizationsAndHistogramMatchThePlainReading) {
     g_pGrey = nullptr;
 }
 
+// Planes large enough for the histogram and the batch threshold to split
+// their rows over two threads: the counts and the two-level plane are those
+// of one pass. The histogram also over rows with a gap between them.
+TEST_P(FastForms, LargePlanesCountAndThresholdAsOnePass) {
+    std::mt19937 random(13);
+    const Size s{1100, 1000};
+    Plane grey = NearlyFlatGrey(s, random);
+    UseGeometry(s.width, s.height);
+    const Plane expected = plain::Binarize(grey, s, 1);
+    std::vector<std::uint8_t> binary(grey.size(), 0x5A);
+    Plane inPlace = grey;
+    g_pGrey = grey.data();
+    BinarizeBatch(binary.data());
+    EXPECT_TRUE(Same(expected, binary, s));
+    g_pGrey = inPlace.data();
+    BinarizeBatch(inPlace.data());
+    EXPECT_TRUE(Same(expected, inPlace, s)) << "in place";
+    g_pGrey = nullptr;
+
+    std::array<std::int32_t, 256> counts{};
+    for (std::size_t at = 0; at < grey.size(); at += 3) ++counts[grey[at + 2]];
+    EXPECT_EQ(ComputeLuminanceHistogram(grey.data(), s.width, s.height, 3, s.width * 3).counts,
+              counts);
+    const std::int32_t gappedStride = s.width * 3 + 5;
+    Plane gapped(static_cast<std::size_t>(gappedStride) * s.height, 0);
+    for (std::int32_t row = 0; row < s.height; ++row) {
+        std::memcpy(gapped.data() + static_cast<std::size_t>(row) * gappedStride,
+                    grey.data() + static_cast<std::size_t>(row) * s.width * 3, s.width * 3);
+    }
+    EXPECT_EQ(ComputeLuminanceHistogram(gapped.data(), s.width, s.height, 3, gappedStride).counts,
+              counts);
+}
+
 // Every window sum the local means can meet, divided by every pixel count a
 // window can have, against the plain division.
 TEST(FastFormArithmetic, WindowDivisionIsExactOverTheWholeRange) {
