@@ -71,6 +71,7 @@ double CTableReporter::Median(const Row& row) {
 void CTableReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         Row& row = RowFor(run.run_name.function_name);
+        row.order = static_cast<std::int64_t>(run.family_index);
         if (run.error_occurred) {
             row.error = run.error_message;
             continue;
@@ -90,6 +91,10 @@ void CTableReporter::ReportRuns(const std::vector<Run>& runs) {
 
 void CTableReporter::Finalize() {
     std::ostream& out = GetOutputStream();
+    // Repetitions may come interleaved in any order; the table keeps the
+    // order the benchmarks were registered in.
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const Row& a, const Row& b) { return a.order < b.order; });
     out << "| operation | size | median ms | × memcpy | × fread | checksum |\n"
         << "|---|---|---:|---:|---:|---|\n";
     for (const Row& row : m_rows) {

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class CTableReporter final : public benchmark::BenchmarkReporter {
         double medianTime = -1;     // from the median aggregate when there is one
         std::vector<double> checksums;
         std::string error;
+        std::int64_t order = 0;  // where the benchmark was registered
     };
 
     Row& RowFor(const std::string& name);
