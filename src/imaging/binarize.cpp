@@ -176,16 +176,17 @@ TESSILO_VECTOR_CLONES void ThresholdRun(const std::uint8_t* __restrict grey,
 }
 
 #if TESSILO_HAS_AVX2_FORMS
-// As ThresholdRun, 16 pixels a step; in place too, since each step reads its
+// As ThresholdRun, 32 pixels a step; in place too, since each step reads its
 // pixels before it writes them.
 TESSILO_AVX2 std::size_t ThresholdGroups(const std::uint8_t* grey, std::uint8_t* destination,
                                          std::size_t count, std::uint8_t threshold) {
-    const __m128i bound = _mm_set1_epi8(static_cast<char>(threshold));
-    const std::size_t whole = count - count % kLaneGroup;
-    for (std::size_t i = 0; i < whole; i += kLaneGroup) {
-        const __m128i levels = LoadLevels(grey + 3 * i);
+    const __m256i bound = _mm256_set1_epi8(static_cast<char>(threshold));
+    const std::size_t whole = count - count % kLevelGroup;
+    for (std::size_t i = 0; i < whole; i += kLevelGroup) {
+        const __m256i levels = LoadLevels(grey + 3 * i);
         // All ones (white) where level >= threshold, that is max(level, threshold) == level.
-        StoreTripled(destination + 3 * i, _mm_cmpeq_epi8(_mm_max_epu8(levels, bound), levels));
+        StoreTripled(destination + 3 * i,
+                     _mm256_cmpeq_epi8(_mm256_max_epu8(levels, bound), levels));
     }
     return whole;
 }

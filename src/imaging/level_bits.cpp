@@ -36,8 +36,8 @@ TESSILO_AVX2 std::size_t LevelBitGroups(const std::uint8_t* pixels, std::size_t 
     const __m256i allSet = _mm256_set1_epi8(-1);
     for (std::size_t c = 0; c < whole; c += 64) {
         const std::uint8_t* at = pixels + 3 * c;
-        const __m256i low = _mm256_set_m128i(LoadLevels(at + 48), LoadLevels(at));
-        const __m256i high = _mm256_set_m128i(LoadLevels(at + 144), LoadLevels(at + 96));
+        const __m256i low = LoadLevels(at);
+        const __m256i high = LoadLevels(at + 96);
         const __m256i none = _mm256_setzero_si256();
         black[c / 64] = EqualBytes(low, none) | std::uint64_t{EqualBytes(high, none)} << 32;
         white[c / 64] = EqualBytes(low, allSet) | std::uint64_t{EqualBytes(high, allSet)} << 32;

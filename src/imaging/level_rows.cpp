@@ -35,32 +35,31 @@ TESSILO_VECTOR_CLONES void OrLevels(const std::uint8_t* __restrict levels,
 #if TESSILO_HAS_AVX2_FORMS
 TESSILO_AVX2 std::size_t CopyLevelGroups(const std::uint8_t* pixels, std::uint8_t* levels,
                                          std::size_t count) {
-    const std::size_t whole = count - count % kLaneGroup;
-    for (std::size_t i = 0; i < whole; i += kLaneGroup)
-        Store16(levels + i, LoadLevels(pixels + 3 * i));
+    const std::size_t whole = count - count % kLevelGroup;
+    for (std::size_t i = 0; i < whole; i += kLevelGroup) {
+        Store32(levels + i, LoadLevels(pixels + 3 * i));
+    }
     return whole;
 }
 
 TESSILO_AVX2 std::size_t SpreadLevelGroups(const std::uint8_t* levels, std::uint8_t* pixels,
                                            std::size_t count) {
-    const std::size_t whole = count - count % kLaneGroup;
-    for (std::size_t i = 0; i < whole; i += kLaneGroup)
-        StoreTripled(pixels + 3 * i, Load16(levels + i));
+    const std::size_t whole = count - count % kLevelGroup;
+    for (std::size_t i = 0; i < whole; i += kLevelGroup) {
+        StoreTripled(pixels + 3 * i, Load32(levels + i));
+    }
     return whole;
 }
 
 TESSILO_AVX2 std::size_t OrLevelGroups(const std::uint8_t* levels, const std::uint8_t* source,
                                        std::uint8_t* pixels, std::size_t count) {
-    const std::size_t whole = count - count % kLaneGroup;
-    for (std::size_t i = 0; i < whole; i += kLaneGroup) {
-        const TripledLevels tripled = Triple(Load16(levels + i));
-        const std::uint8_t* from = source + 3 * i;
-        std::uint8_t* to = pixels + 3 * i;
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(to),
-            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)),
-                            tripled.front));
-        Store16(to + 32, _mm_or_si128(Load16(from + 32), tripled.back));
+    const std::size_t whole = count - count % kLevelGroup;
+    for (std::size_t i = 0; i < whole; i += kLevelGroup) {
+        const TripledLevels tripled = Triple(Load32(levels + i));
+        for (std::size_t part = 0; part < 3; ++part) {
+            const std::size_t at = 3 * i + 32 * part;
+            Store32(pixels + at, _mm256_or_si256(Load32(source + at), tripled.bytes[part]));
+        }
     }
     return whole;
 }
