@@ -47,9 +47,7 @@ std::unique_ptr<BenchImages> BuildImages(const BenchSize& size) {
     g_pGrey = nullptr;
 
     images->bmpPath = ScratchDirectory() + "/photo-" + size.label + ".bmp";
-    images->shortBmpPath = ScratchDirectory() + "/photo-" + size.label + "-short.bmp";
     WriteFile(images->bmpPath, EncodeBmp24(images->photo.data(), size.width, size.height));
-    WriteFile(images->shortBmpPath, EncodeBmp24(images->photo.data(), size.width, size.height - 1));
     return images;
 }
 

@@ -23,7 +23,6 @@ struct BenchImages {
     std::vector<std::uint8_t> local;   // BinarizeLocal of the grey plane
     std::vector<std::uint8_t> text;    // two-level page of strokes
     std::string bmpPath;               // the photo as a 24-bit BMP file
-    std::string shortBmpPath;          // the photo without its last row
 };
 
 // Built on first use and kept for the life of the process.

@@ -1,9 +1,11 @@
 // The document's steps as the window runs them: loading and showing a file,
 // each processing command with its paints, and the surface paints alone.
 #include <cstring>
+#include <memory>
 
 #include "bench_fixtures.h"
 #include "bench_suites.h"
+#include "document/large_block.h"
 #include "document/surface.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
@@ -115,27 +117,28 @@ void RunCommand(benchmark::State& state, const BenchImages& images, const Comman
 }
 
 // The first grey conversion after a load writes planes nobody has touched
-// yet. Loading files of two sizes in turn makes every load take fresh planes.
+// yet. Each run opens the file in a new document after the blocks the last
+// one freed are handed back, so the load takes fresh planes, as it does after
+// an image of another size.
 void FirstMonoAfterLoad(benchmark::State& state, const BenchImages& images) {
     CNullHost host;
-    CTessiloDoc document(host);
-    bool shortFile = false;
+    std::unique_ptr<CTessiloDoc> document;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string& path = shortFile ? images.shortBmpPath : images.bmpPath;
-        shortFile = !shortFile;
-        const bool loaded = Prepare(document, path, Stage::Loaded);
+        document.reset();
+        ReleaseKeptLargeBlocks();
+        document = std::make_unique<CTessiloDoc>(host);
+        const bool loaded = Prepare(*document, images.bmpPath, Stage::Loaded);
         state.ResumeTiming();
         if (!loaded) {
             state.SkipWithError("the file did not load");
             break;
         }
-        document.OnMono();
+        document->OnMono();
         benchmark::ClobberMemory();
     }
-    // The last load may have been the short file; the checksum is of the full one.
-    if (Prepare(document, images.bmpPath, Stage::Loaded)) document.OnMono();
     ReportPlaneWork(state, images.size, SurfaceChecksum(RightSurface));
+    document.reset();
     ReleaseSurface(LeftSurface);
     ReleaseSurface(RightSurface);
 }

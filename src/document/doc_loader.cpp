@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "document/bmp_geometry.h"
+#include "document/large_block.h"
 #include "document/regular_file.h"
 #include "document/surface.h"
 #include "document/tessilo_doc.h"
@@ -135,5 +136,8 @@ void CTessiloDoc::ReturnToStartUpState() {
         m_host.EnableMenuPopup(popup, false);
     m_host.DrawMenuBar();
     ReleaseAllSurfaces();
+    // With no image left to show, the memory goes back to the system instead
+    // of waiting for an image of the same size.
+    ReleaseKeptLargeBlocks();
     m_host.UpdateAllViews();
 }

@@ -20,14 +20,15 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // then takes back memory that is already backed, instead of the system
 // clearing fresh pages. An allocation that fits none of them first releases
 // all kept blocks, so the memory held never exceeds what was held before the
-// blocks were freed; at most four planes and two surfaces are kept.
+// blocks were freed; at most four planes and two surfaces are kept, and the
+// document hands them back when it has no image left to show.
 class BlockRecycler {
    public:
     std::uint8_t* Allocate(std::size_t capacity) {
         std::lock_guard<std::mutex> lock(m_mutex);
         void* block = TakeKept(capacity);
         if (block == nullptr) {
-            ReleaseKept();
+            ReleaseKeptLocked();
             block = std::aligned_alloc(kHugePage, capacity);
             if (block == nullptr) return nullptr;
 #if defined(MADV_HUGEPAGE)
@@ -53,6 +54,11 @@ class BlockRecycler {
         return true;
     }
 
+    void ReleaseKept() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ReleaseKeptLocked();
+    }
+
    private:
     static constexpr std::size_t kKeptBlocks = 6;
 
@@ -67,7 +73,7 @@ class BlockRecycler {
         return nullptr;
     }
 
-    void ReleaseKept() {
+    void ReleaseKeptLocked() {
         for (const auto& kept : m_kept) std::free(kept.first);
         m_kept.clear();
     }
@@ -98,3 +104,5 @@ std::uint8_t* AllocateLargeBlock(std::size_t bytes) {
 void FreeLargeBlock(void* block) {
     if (block != nullptr && !Recycler().Free(block)) std::free(block);
 }
+
+void ReleaseKeptLargeBlocks() { Recycler().ReleaseKept(); }

@@ -15,3 +15,5 @@
 std::uint8_t* AllocateLargeBlock(std::size_t bytes);
 // Frees a block of AllocateLargeBlock; nothing for null.
 void FreeLargeBlock(void* block);
+// Returns the blocks kept for reuse to the system.
+void ReleaseKeptLargeBlocks();
