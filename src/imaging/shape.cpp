@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "imaging/level_rows.h"
 #include "imaging/pixel_access.h"
@@ -44,52 +43,54 @@ TESSILO_VECTOR_CLONES void DecideRow(Operation operation, std::uint8_t* counts, 
     }
 }
 
-// Writes pixels 1..count of a row as `operation` rules from their counts;
-// `source` and `destination` point at the pixel left of the first.
+// Writes the `count` pixels of a row from counts[1..count], as `operation`
+// rules; `source` and `destination` point at the first of them.
 void PaintRow(Operation operation, std::uint8_t* counts, const std::uint8_t* source,
               std::uint8_t* destination, std::size_t count) {
     DecideRow(operation, counts, count);
     if (operation == Operation::RemoveNoise) {
         // White is all bits set, so or-ing it in whitens and or-ing 0 keeps.
-        WhitenByLevels(counts + 1, source + 3, destination + 3, count);
+        WhitenByLevels(counts + 1, source, destination, count);
     } else {
-        WriteLevels(counts + 1, destination + 3, count);
+        WriteLevels(counts + 1, destination, count);
     }
 }
 
-// The interior of a packed image a row of strips at a time; the outermost
-// rows and columns, whose neighbours fall partly outside, go through `paint`.
-template <typename PaintPixelAt>
+// A packed image a row of strips at a time. Each strip's rows of levels
+// carry a column either side, and the rows above the first and below the
+// last are read as white: the neighbours outside the image count as not
+// black, so the outermost pixels take the same path as the others.
 void PaintPacked(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width,
-                 std::int32_t height, Operation operation, PaintPixelAt paint) {
-    for (std::int32_t column = 0; column < width; ++column) {
-        paint(0, column);
-        if (height > 1) paint(height - 1, column);
-    }
-    for (std::int32_t row = 1; row < height - 1; ++row) {
-        paint(row, 0);
-        if (width > 1) paint(row, width - 1);
-    }
-    // The strips read the rows above and below each interior row; an image
-    // of one or two rows has none.
-    if (height < 3) return;
+                 std::int32_t height, Operation operation) {
     std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
     const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 3;
-    for (std::int32_t first = 1; first < width - 1; first += kStripWidth) {
-        const auto count =
-            static_cast<std::size_t>(std::min(first + kStripWidth, width - 1) - first);
+    for (std::int32_t first = 0; first < width; first += kStripWidth) {
+        const auto count = static_cast<std::size_t>(std::min(kStripWidth, width - first));
         const std::size_t span = count + 2;
         std::uint8_t* up = rows.data();
         std::uint8_t* mid = up + span;
         std::uint8_t* down = mid + span;
         std::uint8_t* counts = down + span;
-        const std::ptrdiff_t left = (first - 1) * std::ptrdiff_t{3};
-        ReadLevels(source + left, up, span);
-        ReadLevels(source + rowBytes + left, mid, span);
-        for (std::int32_t row = 1; row < height - 1; ++row) {
-            const std::ptrdiff_t at = row * rowBytes + left;
-            ReadLevels(source + at + rowBytes, down, span);
+        const bool leftEdge = first == 0;
+        const bool rightEdge = first + static_cast<std::int32_t>(count) == width;
+        auto read = [&](std::int32_t row, std::uint8_t* levels) {
+            if (row < 0 || row >= height) {
+                std::fill_n(levels, span, kWhite);
+                return;
+            }
+            const std::uint8_t* start = source + row * rowBytes + first * std::ptrdiff_t{3};
+            // The strip's own columns, and the one either side where the image has it.
+            ReadLevels(leftEdge ? start : start - 3, leftEdge ? levels + 1 : levels,
+                       count + (leftEdge ? 0 : 1) + (rightEdge ? 0 : 1));
+            if (leftEdge) levels[0] = kWhite;
+            if (rightEdge) levels[span - 1] = kWhite;
+        };
+        read(-1, up);
+        read(0, mid);
+        for (std::int32_t row = 0; row < height; ++row) {
+            read(row + 1, down);
             CountBlackRow(up, mid, down, counts, count);
+            const std::ptrdiff_t at = row * rowBytes + first * std::ptrdiff_t{3};
             PaintRow(operation, counts, source + at, destination + at, count);
             std::uint8_t* oldUp = up;
             up = mid;
@@ -101,8 +102,9 @@ void PaintPacked(const std::uint8_t* source, std::uint8_t* destination, std::int
 
 // The one walk behind all three operations: every pixel of `destination` is
 // painted as `rule` decides from its black-neighbour count in `source`.
-// `copyFirst` starts the destination as a copy of the source, for a rule that
-// keeps pixels. The rule is a template argument so the walk inlines it.
+// Packed planes go a row at a time (PaintPacked, where DecideRow holds the
+// same rules); any other geometry pixel by pixel, where `copyFirst` starts
+// the destination as a copy of the source, for a rule that keeps pixels.
 template <typename Rule>
 std::int32_t PaintByNeighbours(const std::uint8_t* source, std::uint8_t* destination,
                                Operation operation, Rule rule) {
@@ -110,17 +112,7 @@ std::int32_t PaintByNeighbours(const std::uint8_t* source, std::uint8_t* destina
     if (source == nullptr || destination == nullptr || !GeometryUsable(g)) return 0;
     const bool copyFirst = operation == Operation::RemoveNoise;
     if (g.bytesPerPixel == 3 && static_cast<std::int64_t>(g.width) * 3 == g.rowStride) {
-        PaintPacked(source, destination, g.width, g.height, operation,
-                    [&](std::int32_t row, std::int32_t column) {
-                        const std::ptrdiff_t at = PixelOffset(row, column, 3, g.rowStride);
-                        const Paint paint = rule(CountBlackNeighbours(source, g.width, g.height, 3,
-                                                                      g.rowStride, row, column));
-                        if (paint == Paint::Keep) {
-                            std::memcpy(destination + at, source + at, 3);
-                        } else {
-                            SetLevel(destination + at, paint == Paint::Black ? kBlack : kWhite);
-                        }
-                    });
+        PaintPacked(source, destination, g.width, g.height, operation);
         return -1;
     }
     if (copyFirst) CopyPlane(source, destination, g.width, g.height, g.bytesPerPixel, g.rowStride);

@@ -392,7 +392,11 @@ TEST_P(FastForms, ShapeOperationsMatchThePlainReading) {
     std::mt19937 random(13);
     std::int32_t (*const operations[])(const std::uint8_t*, std::uint8_t*) = {Shrink, Expand,
                                                                               RemoveNoise};
-    for (const Size s : kSizes) {
+    // Beyond kSizes: rows longer than the 4096 columns a strip takes, so a
+    // strip's edge columns come from its neighbours.
+    std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+    sizes.push_back({4099, 4});
+    for (const Size s : sizes) {
         for (std::int32_t kind = 0; kind < 4; ++kind) {
             const Plane source = Random(s, random, kind);
             UseGeometry(s.width, s.height);
