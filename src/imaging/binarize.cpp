@@ -311,10 +311,8 @@ TESSILO_AVX2 std::size_t HysteresisWords(const std::uint8_t* levels, const std::
         std::uint64_t lenient = 0;
         std::uint64_t strict = 0;
         for (std::size_t half = 0; half < 64; half += 32) {
-            const __m256i level =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + i + half));
-            const __m256i mean =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(means + i + half));
+            const __m256i level = Load32(levels + i + half);
+            const __m256i mean = Load32(means + i + half);
             // level >= M - 2 (held at 0), and level - M >= 2, as in HysteresisBounds.
             const __m256i floor = _mm256_subs_epu8(mean, two);
             const __m256i above = _mm256_subs_epu8(_mm256_subs_epu8(level, mean), one);
@@ -326,10 +324,8 @@ TESSILO_AVX2 std::size_t HysteresisWords(const std::uint8_t* levels, const std::
             strict |= std::uint64_t{~notStrictHalf} << half;
         }
         const std::uint64_t bits = ChainWord(lenient, strict, carry);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(white + i),
-                            SpreadBits(static_cast<std::uint32_t>(bits)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(white + i + 32),
-                            SpreadBits(static_cast<std::uint32_t>(bits >> 32)));
+        Store32(white + i, SpreadBits(static_cast<std::uint32_t>(bits)));
+        Store32(white + i + 32, SpreadBits(static_cast<std::uint32_t>(bits >> 32)));
     }
     return whole;
 }

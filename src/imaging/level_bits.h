@@ -6,6 +6,7 @@
 // neighbours are one shift and one word away.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,7 +33,7 @@ void ForEachSetBit(const std::uint64_t* bits, std::size_t count, Visit visit) {
     const std::size_t last = BitWords(count) - 1;
     for (std::size_t x = 1; x < last; ++x) {
         for (std::uint64_t word = bits[x]; word != 0; word &= word - 1) {
-            visit((x - 1) * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+            visit((x - 1) * 64 + static_cast<std::size_t>(std::countr_zero(word)));
         }
     }
 }

@@ -191,8 +191,7 @@ class PendingPixels {
             m_overflow[j] = true;
             return;
         }
-        std::memcpy(m_lists[j] + m_counts[j] * sizeof pixel, &pixel, sizeof pixel);
-        ++m_counts[j];
+        SetEntry(j, m_counts[j]++, pixel);
     }
 
     void SetEntry(std::size_t j, std::size_t i, std::ptrdiff_t pixel) {
