@@ -72,21 +72,26 @@ TESSILO_VECTOR_CLONES void InteriorMeans(const std::uint16_t* __restrict padded,
 // destination that is the grey plane itself gets the same result.
 class LocalMeanRows {
    public:
-    // With `scratchRows` rows of bytes for the caller, each a whole number of
-    // 64-byte words long and zero past the width until the caller writes there.
-    LocalMeanRows(const ImageGeometry& geometry, std::size_t scratchRows)
+    // For the rows from `firstRow` down, with `scratchRows` rows of bytes for
+    // the caller, each a whole number of 64-byte words long and zero past the
+    // width until the caller writes there.
+    LocalMeanRows(const ImageGeometry& geometry, std::size_t scratchRows, std::int32_t firstRow)
         : geometry_(geometry),
           width_(static_cast<std::size_t>(geometry.width)),
           scratchWidth_((width_ + 63) / 64 * 64),
+          current_(firstRow),
           padded_(width_ + 2 * kReach, 0),
           rows_((kRingRows + 2) * width_ + scratchRows * scratchWidth_, 0) {
-        for (std::int32_t row = 0; row < std::min(kReach, geometry.height); ++row) {
+        // The window of the row above the first, which Advance moves down:
+        // every row it holds is read, the one that leaves it first included.
+        const std::int32_t end = std::min(firstRow + kReach, geometry.height);
+        for (std::int32_t row = std::max(firstRow - kReach - 1, 0); row < end; ++row) {
             ReadRow(row);
             MoveColumnSums(columnSums(), ringRow(row), zeros(), width_);
         }
     }
 
-    // Rows must come in order, 0 first.
+    // Rows must come in order, the first row first.
     void Advance(std::int32_t row) {
         const bool enters = row + kReach < geometry_.height;
         const std::int32_t leaving = row - kReach - 1;
@@ -146,7 +151,7 @@ class LocalMeanRows {
     const ImageGeometry& geometry_;
     std::size_t width_;
     std::size_t scratchWidth_;
-    std::int32_t current_ = 0;
+    std::int32_t current_;
     std::vector<std::uint16_t> padded_;
     std::vector<std::uint8_t> rows_;
 };
@@ -344,6 +349,22 @@ void HysteresisRow(const std::uint8_t* levels, const std::uint8_t* means, std::u
     HysteresisChain(lenient + done, strict + done, white + done, (width - done + 63) / 64, carry);
 }
 
+// Calls rows(firstRow, endRow) so that every row of the destination is
+// written once: for the upper and the lower half of the rows at once on a
+// large plane, unless the destination is the grey plane itself, where a half
+// would overwrite levels that the other half's windows still read.
+template <class Rows>
+void ForWindowRows(const std::uint8_t* destination, Rows rows) {
+    if (destination == g_pGrey) {
+        rows(0, g_geometry.height);
+        return;
+    }
+    ForTwoHalves(g_geometry.width, g_geometry.height,
+                 [&rows](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                     rows(firstRow, endRow);
+                 });
+}
+
 }  // namespace
 
 std::int32_t LocalMean(std::int32_t height, std::int32_t width, std::int32_t row,
@@ -401,28 +422,32 @@ std::int32_t BinarizeBatch(std::uint8_t* destination) {
 
 std::int32_t BinarizeLocal(std::uint8_t* destination) {
     if (Refused(destination)) return 0;
-    LocalMeanRows rows(g_geometry, 1);
-    std::uint8_t* white = rows.scratch(0);
-    for (std::int32_t row = 0; row < g_geometry.height; ++row) {
-        rows.Advance(row);
-        LocalDecisions(rows.levels(), rows.means(), white,
-                       static_cast<std::size_t>(g_geometry.width));
-        WriteRow(destination, row, white);
-    }
+    ForWindowRows(destination, [destination](std::int32_t firstRow, std::int32_t endRow) {
+        LocalMeanRows rows(g_geometry, 1, firstRow);
+        std::uint8_t* white = rows.scratch(0);
+        for (std::int32_t row = firstRow; row < endRow; ++row) {
+            rows.Advance(row);
+            LocalDecisions(rows.levels(), rows.means(), white,
+                           static_cast<std::size_t>(g_geometry.width));
+            WriteRow(destination, row, white);
+        }
+    });
     return -1;
 }
 
 std::int32_t BinarizeHysteresis(std::uint8_t* destination) {
     if (Refused(destination)) return 0;
-    LocalMeanRows rows(g_geometry, 3);
-    std::uint8_t* lenient = rows.scratch(0);
-    std::uint8_t* strict = rows.scratch(1);
-    std::uint8_t* white = rows.scratch(2);
-    const std::size_t width = static_cast<std::size_t>(g_geometry.width);
-    for (std::int32_t row = 0; row < g_geometry.height; ++row) {
-        rows.Advance(row);
-        HysteresisRow(rows.levels(), rows.means(), lenient, strict, white, width);
-        WriteRow(destination, row, white);
-    }
+    ForWindowRows(destination, [destination](std::int32_t firstRow, std::int32_t endRow) {
+        LocalMeanRows rows(g_geometry, 3, firstRow);
+        std::uint8_t* lenient = rows.scratch(0);
+        std::uint8_t* strict = rows.scratch(1);
+        std::uint8_t* white = rows.scratch(2);
+        const std::size_t width = static_cast<std::size_t>(g_geometry.width);
+        for (std::int32_t row = firstRow; row < endRow; ++row) {
+            rows.Advance(row);
+            HysteresisRow(rows.levels(), rows.means(), lenient, strict, white, width);
+            WriteRow(destination, row, white);
+        }
+    });
     return -1;
 }

@@ -6,6 +6,7 @@
 #include "imaging/level_rows.h"
 #include "imaging/pixel_access.h"
 #include "imaging/plane_utils.h"
+#include "imaging/two_halves.h"
 #include "imaging/vector_clones.h"
 
 namespace {
@@ -56,12 +57,14 @@ void PaintRow(Operation operation, std::uint8_t* counts, const std::uint8_t* sou
     }
 }
 
-// A packed image a row of strips at a time. Each strip's rows of levels
-// carry a column either side, and the rows above the first and below the
-// last are read as white: the neighbours outside the image count as not
-// black, so the outermost pixels take the same path as the others.
-void PaintPacked(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width,
-                 std::int32_t height, Operation operation) {
+// Rows firstRow..endRow-1 of a packed image, a row of strips at a time.
+// Each strip's rows of levels carry a column either side, and the rows above
+// the first and below the last of the image are read as white: the
+// neighbours outside the image count as not black, so the outermost pixels
+// take the same path as the others.
+void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width,
+                     std::int32_t height, Operation operation, std::int32_t firstRow,
+                     std::int32_t endRow) {
     std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
     const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 3;
     for (std::int32_t first = 0; first < width; first += kStripWidth) {
@@ -85,9 +88,9 @@ void PaintPacked(const std::uint8_t* source, std::uint8_t* destination, std::int
             if (leftEdge) levels[0] = kWhite;
             if (rightEdge) levels[span - 1] = kWhite;
         };
-        read(-1, up);
-        read(0, mid);
-        for (std::int32_t row = 0; row < height; ++row) {
+        read(firstRow - 1, up);
+        read(firstRow, mid);
+        for (std::int32_t row = firstRow; row < endRow; ++row) {
             read(row + 1, down);
             CountBlackRow(up, mid, down, counts, count);
             const std::ptrdiff_t at = row * rowBytes + first * std::ptrdiff_t{3};
@@ -102,7 +105,7 @@ void PaintPacked(const std::uint8_t* source, std::uint8_t* destination, std::int
 
 // The one walk behind all three operations: every pixel of `destination` is
 // painted as `rule` decides from its black-neighbour count in `source`.
-// Packed planes go a row at a time (PaintPacked, where DecideRow holds the
+// Packed planes go a row at a time (PaintPackedRows, where DecideRow holds the
 // same rules); any other geometry pixel by pixel, where `copyFirst` starts
 // the destination as a copy of the source, for a rule that keeps pixels.
 template <typename Rule>
@@ -112,7 +115,16 @@ std::int32_t PaintByNeighbours(const std::uint8_t* source, std::uint8_t* destina
     if (source == nullptr || destination == nullptr || !GeometryUsable(g)) return 0;
     const bool copyFirst = operation == Operation::RemoveNoise;
     if (g.bytesPerPixel == 3 && static_cast<std::int64_t>(g.width) * 3 == g.rowStride) {
-        PaintPacked(source, destination, g.width, g.height, operation);
+        // The halves read only the source, so they can run at once unless
+        // the source is also the destination.
+        auto paintRows = [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+            PaintPackedRows(source, destination, g.width, g.height, operation, firstRow, endRow);
+        };
+        if (source == destination) {
+            paintRows(0, 0, g.height);
+        } else {
+            ForTwoHalves(g.width, g.height, paintRows);
+        }
         return -1;
     }
     if (copyFirst) CopyPlane(source, destination, g.width, g.height, g.bytesPerPixel, g.rowStride);

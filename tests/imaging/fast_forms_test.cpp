@@ -342,24 +342,40 @@ TEST_P(FastForms, BinarizationsAndHistogramMatchThePlainReading) {
     g_pGrey = nullptr;
 }
 
-// Planes large enough for the histogram and the batch threshold to split
-// their rows over two threads: the counts and the two-level plane are those
-// of one pass. The histogram also over rows with a gap between them.
-TEST_P(FastForms, LargePlanesCountAndThresholdAsOnePass) {
+// Planes large enough for the operations to split their rows over two
+// threads: the counts and the planes are those of one pass, with the windows
+// and neighbourhoods that cross the middle row read whole. In place, the
+// binarizations stay on one thread and give the same planes. The histogram
+// also over rows with a gap between them.
+TEST_P(FastForms, LargePlanesGiveTheResultOfOnePass) {
     std::mt19937 random(13);
     const Size s{1100, 1000};
     Plane grey = NearlyFlatGrey(s, random);
     UseGeometry(s.width, s.height);
-    const Plane expected = plain::Binarize(grey, s, 1);
-    std::vector<std::uint8_t> binary(grey.size(), 0x5A);
-    Plane inPlace = grey;
-    g_pGrey = grey.data();
-    BinarizeBatch(binary.data());
-    EXPECT_TRUE(Same(expected, binary, s));
-    g_pGrey = inPlace.data();
-    BinarizeBatch(inPlace.data());
-    EXPECT_TRUE(Same(expected, inPlace, s)) << "in place";
+    std::int32_t (*const methods[])(std::uint8_t*) = {BinarizeBatch, BinarizeLocal,
+                                                      BinarizeHysteresis};
+    for (std::int32_t method = 1; method <= 3; ++method) {
+        const Plane expected = plain::Binarize(grey, s, method);
+        std::vector<std::uint8_t> binary(grey.size(), 0x5A);
+        Plane inPlace = grey;
+        g_pGrey = grey.data();
+        methods[method - 1](binary.data());
+        EXPECT_TRUE(Same(expected, binary, s)) << "method " << method;
+        g_pGrey = inPlace.data();
+        methods[method - 1](inPlace.data());
+        EXPECT_TRUE(Same(expected, inPlace, s)) << "method " << method << " in place";
+    }
     g_pGrey = nullptr;
+
+    std::int32_t (*const operations[])(const std::uint8_t*, std::uint8_t*) = {Shrink, Expand,
+                                                                              RemoveNoise};
+    const Plane source = Random(s, random, 1);
+    for (std::int32_t operation = 1; operation <= 3; ++operation) {
+        std::vector<std::uint8_t> destination(source.size(), 0x5A);
+        operations[operation - 1](source.data(), destination.data());
+        EXPECT_TRUE(Same(plain::Shape(source, s, operation), destination, s))
+            << "operation " << operation;
+    }
 
     std::array<std::int32_t, 256> counts{};
     for (std::size_t at = 0; at < grey.size(); at += 3) ++counts[grey[at + 2]];
