@@ -113,7 +113,7 @@ class PendingPixels {
         // Clears the pass's flag of q and tells whether the pass removes it.
         auto removes = [&](std::ptrdiff_t q) {
             m_map[q] = static_cast<std::uint8_t>(m_map[q] & ~bit);
-            return (m_map[q] & kBlackState) != 0 && Removable<K>(q);
+            return ((m_map[q] & kBlackState) != 0) & Removable<K>(q);
         };
         auto judge = [&](std::ptrdiff_t q) {
             if (removes(q)) m_map[q] |= kRemove;
@@ -144,7 +144,9 @@ class PendingPixels {
                 __builtin_prefetch(ahead + m_around[5], 1);
             }
             const std::ptrdiff_t q = Entry(j, i);
-            if (removes(q)) SetEntry(j, removable++, q);
+            // Written in any case and kept when removable: no branch to mispredict.
+            SetEntry(j, removable, q);
+            removable += removes(q) ? 1 : 0;
         }
         for (std::size_t i = 0; i < removable; ++i) Removed(Entry(j, i), (1u << kPasses) - 1);
         // Pixels flagged for this pass during its own removals wait for the
