@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "imaging/geometry.h"
@@ -21,247 +22,38 @@ void WhitenPixel(std::uint8_t* plane, std::ptrdiff_t pixel) {
     std::memset(plane + 3 * pixel, kWhite, 3);
 }
 
-// For a pixel removed, bit j of entry d is set when its neighbour d can fit a
-// template of pass j only thanks to it. Removals only ever turn pixels white,
-// so a template that did not fit can come to fit only through a pixel of its
-// white run turning white; for neighbour d, the removed pixel is its own
-// neighbour d + 4, and the white runs of the templates k, k + 1, k + 2 of a
-// pass cover k + 4 .. k + 8. A pixel that failed a pass and saw no such
-// change fails it again, and the pass need not judge it.
-constexpr std::array<std::uint32_t, 8> MakeHelps() {
-    std::array<std::uint32_t, 8> helps{};
-    for (std::int32_t d = 0; d < 8; ++d) {
-        for (std::size_t j = 0; j < kPasses; ++j) {
-            const std::int32_t offset = (d + 4 - kPassStarts[j] + 8) & 7;
-            if (offset == 0 || offset >= 4) helps[d] |= 1u << j;
-        }
-    }
-    return helps;
-}
-
-constexpr std::array<std::uint32_t, 8> kHelps = MakeHelps();
-
-// The state of the image during the later sweeps, one byte a pixel instead
-// of three, so that judging a pixel touches three short rows of a map a third
-// the size of the plane: whether the pixel is black or white (a level that is
-// neither counts as neither in the templates), whether thinning removed it,
-// and the flags of the passes that must judge it again. Per pass a list of the
-// flagged pixels; a list that runs out of room is dropped for a scan of the
-// flags, which finds the same pixels.
-class PendingPixels {
-   public:
-    PendingPixels(std::uint8_t* scratch, std::size_t scratchBytes, const std::uint8_t* plane,
-                  std::int32_t width, std::int32_t height)
-        : m_map(scratch),
-          m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-          m_around{-width - 1, -width, -width + 1, 1, width + 1, width, width - 1, -1} {
-        for (std::int32_t row = 0; row < height; ++row) {
-            const std::size_t start =
-                static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-            ReadLevels(plane + 3 * start, m_map + start, static_cast<std::size_t>(width));
-            MapStates(m_map + start, static_cast<std::size_t>(width));
-        }
-        const std::size_t listStart = (m_pixels + 3) / 4 * 4;
-        const std::size_t room = scratchBytes > listStart ? scratchBytes - listStart : 0;
-        m_capacity = room / sizeof(std::uint32_t) / kPasses;
-        for (std::size_t j = 0; j < kPasses; ++j) {
-            m_lists[j] = scratch + listStart + j * m_capacity * sizeof(std::uint32_t);
-        }
-    }
-
-    // Records that `pixel`, black, turned white, and flags its black
-    // neighbours for the passes in `passes` (bit j for pass j).
-    void Removed(std::ptrdiff_t pixel, std::uint32_t passes) {
-        m_map[pixel] =
-            static_cast<std::uint8_t>((m_map[pixel] & ~kBlackState) | kWhiteState | kWasRemoved);
-        for (std::size_t d = 0; d < m_around.size(); ++d) {
-            const std::ptrdiff_t q = pixel + m_around[d];
-            if ((m_map[q] & kBlackState) == 0) continue;
-            const std::uint32_t fresh = passes & kHelps[d] & ~std::uint32_t{m_map[q]};
-            if (fresh == 0) continue;
-            m_map[q] = static_cast<std::uint8_t>(m_map[q] | fresh);
-            for (std::size_t j = 0; j < kPasses; ++j) {
-                if ((fresh >> j & 1u) != 0) Append(j, static_cast<std::uint32_t>(q));
-            }
-        }
-    }
-
-    // One pass of a later sweep: judges every flagged pixel on the image as it
-    // is, then removes those that fit; returns how many.
-    std::int32_t RunPass(std::size_t j) {
-        switch (kPassStarts[j]) {
-            case 2:
-                return RunPassFor<2>(j);
-            case 6:
-                return RunPassFor<6>(j);
-            case 0:
-                return RunPassFor<0>(j);
-            default:
-                return RunPassFor<4>(j);
-        }
-    }
-
-    // Whitens in `plane` every pixel removed since the map was made.
-    void WriteRemovals(std::uint8_t* plane) {
-        ScanFlags(kWasRemoved, [plane](std::ptrdiff_t q) { WhitenPixel(plane, q); });
-    }
-
-   private:
-    template <std::int32_t K>
-    std::int32_t RunPassFor(std::size_t j) {
-        const std::uint8_t bit = static_cast<std::uint8_t>(1u << j);
-        // Clears the pass's flag of q and tells whether the pass removes it.
-        auto removes = [&](std::ptrdiff_t q) {
-            m_map[q] = static_cast<std::uint8_t>(m_map[q] & ~bit);
-            return ((m_map[q] & kBlackState) != 0) & Removable<K>(q);
-        };
-        auto judge = [&](std::ptrdiff_t q) {
-            if (removes(q)) m_map[q] |= kRemove;
-        };
-        std::int32_t removed = 0;
-        auto remove = [&](std::ptrdiff_t q) {
-            if ((m_map[q] & kRemove) == 0) return;
-            m_map[q] = static_cast<std::uint8_t>(m_map[q] & ~kRemove);
-            ++removed;
-            Removed(q, (1u << kPasses) - 1);
-        };
-        if (m_overflow[j]) {
-            m_overflow[j] = false;
-            m_counts[j] = 0;
-            ScanFlags(bit, judge);
-            ScanFlags(kRemove, remove);
-            return removed;
-        }
-        const std::size_t judged = m_counts[j];
-        // The pixels judged removable are gathered at the front of the list,
-        // in the order judged, so the removals visit only them.
-        std::size_t removable = 0;
-        for (std::size_t i = 0; i < judged; ++i) {
-            if (i + kLookAhead < judged) {
-                const std::uint8_t* ahead = m_map + Entry(j, i + kLookAhead);
-                __builtin_prefetch(ahead + m_around[1], 1);
-                __builtin_prefetch(ahead, 1);
-                __builtin_prefetch(ahead + m_around[5], 1);
-            }
-            const std::ptrdiff_t q = Entry(j, i);
-            // Written in any case and kept when removable: no branch to mispredict.
-            SetEntry(j, removable, q);
-            removable += removes(q) ? 1 : 0;
-        }
-        for (std::size_t i = 0; i < removable; ++i) Removed(Entry(j, i), (1u << kPasses) - 1);
-        // Pixels flagged for this pass during its own removals wait for the
-        // next sweep; they move to the front.
-        std::memmove(m_lists[j], m_lists[j] + judged * sizeof(std::uint32_t),
-                     (m_counts[j] - judged) * sizeof(std::uint32_t));
-        m_counts[j] -= judged;
-        return static_cast<std::int32_t>(removable);
-    }
-
-    static constexpr std::uint8_t kRemove = 1u << 4;  // judged removable this pass
-    static constexpr std::size_t kLookAhead = 16;
-    static constexpr std::uint8_t kWasRemoved = 1u << 5;
-    static constexpr std::uint8_t kBlackState = 1u << 6;
-    static constexpr std::uint8_t kWhiteState = 1u << 7;
-
-    TESSILO_VECTOR_CLONES static void MapStates(std::uint8_t* levels, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            levels[i] = levels[i] == kBlack ? kBlackState : levels[i] == kWhite ? kWhiteState : 0;
-        }
-    }
-
-    // Whether one of the templates K, K + 1, K + 2 fits q's neighbours, as
-    // one and-or of their states with the white bit shifted onto the black
-    // one, so that both runs of every template test the same bit. All three
-    // want neighbour K + 2 black and K + 6 white.
-    template <std::int32_t K>
-    bool Removable(std::ptrdiff_t q) const {
-        auto black = [&](std::int32_t d) -> std::uint32_t {
-            return m_map[q + m_around[(K + d) & 7]];
-        };
-        auto white = [&](std::int32_t d) -> std::uint32_t {
-            return m_map[q + m_around[(K + d) & 7]] >> 1;
-        };
-        const std::uint32_t fits = black(2) & white(6) &
-                                   ((black(0) & black(1) & white(4) & white(5)) |
-                                    (black(1) & black(3) & white(5) & white(7)) |
-                                    (black(3) & black(4) & white(7) & white(8)));
-        return (fits & kBlackState) != 0;
-    }
-
-    void Append(std::size_t j, std::uint32_t pixel) {
-        if (m_counts[j] == m_capacity) {
-            m_overflow[j] = true;
-            return;
-        }
-        SetEntry(j, m_counts[j]++, pixel);
-    }
-
-    void SetEntry(std::size_t j, std::size_t i, std::ptrdiff_t pixel) {
-        const auto entry = static_cast<std::uint32_t>(pixel);
-        std::memcpy(m_lists[j] + i * sizeof entry, &entry, sizeof entry);
-    }
-
-    std::ptrdiff_t Entry(std::size_t j, std::size_t i) const {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, m_lists[j] + i * sizeof pixel, sizeof pixel);
-        return pixel;
-    }
-
-    // Calls visit(q) for each pixel whose state has `bit`, in order, eight
-    // states a step. A visit changes no other state's `bit`.
-    template <class Visit>
-    void ScanFlags(std::uint8_t bit, Visit visit) {
-        const std::uint64_t inEach = bit * std::uint64_t{0x0101010101010101};
-        std::size_t q = 0;
-        for (; q + 8 <= m_pixels; q += 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, m_map + q, 8);
-            for (std::uint64_t hits = eight & inEach; hits != 0; hits &= hits - 1) {
-                visit(static_cast<std::ptrdiff_t>(q) + std::countr_zero(hits) / 8);
-            }
-        }
-        for (; q < m_pixels; ++q) {
-            if ((m_map[q] & bit) != 0) visit(static_cast<std::ptrdiff_t>(q));
-        }
-    }
-
-    std::uint8_t* m_map;
-    std::size_t m_pixels;
-    std::array<std::ptrdiff_t, 8> m_around;  // neighbour steps, clockwise from the upper left
-    std::size_t m_capacity = 0;
-    std::array<std::uint8_t*, kPasses> m_lists{};
-    std::array<std::size_t, kPasses> m_counts{};
-    std::array<bool, kPasses> m_overflow{};
-};
-
 // A row of levels as the bit sets of level_bits.h.
 struct BitRow {
     std::uint64_t* black;
     std::uint64_t* white;
 };
 
-// Marks (bit set) the black pixels of the middle row that one of the
-// templates K, K + 1, K + 2 fits, judged on the three rows, for the columns
-// of data words 1..words-2. Each neighbour of a whole word of pixels is the
-// row above, the row itself or the row below, shifted by a column or not.
+// Marks (bit set) the black pixels of word x of the middle row that one of
+// the templates K, K + 1, K + 2 fits, judged on the three rows. Each neighbour of a whole word of
+// pixels is the row above, the row itself or the row below, shifted by a column or not.
+template <std::int32_t K>
+[[gnu::always_inline]] inline std::uint64_t JudgeWord(BitRow up, BitRow mid, BitRow down,
+                                                      std::size_t x) {
+    // Neighbours clockwise from the upper left.
+    const std::uint64_t black[8] = {
+        LeftOf(up.black, x),    up.black[x],   RightOf(up.black, x),  RightOf(mid.black, x),
+        RightOf(down.black, x), down.black[x], LeftOf(down.black, x), LeftOf(mid.black, x)};
+    const std::uint64_t white[8] = {
+        LeftOf(up.white, x),    up.white[x],   RightOf(up.white, x),  RightOf(mid.white, x),
+        RightOf(down.white, x), down.white[x], LeftOf(down.white, x), LeftOf(mid.white, x)};
+    auto fits = [&](std::int32_t d) {
+        return black[d & 7] & black[(d + 1) & 7] & black[(d + 2) & 7] & white[(d + 4) & 7] &
+               white[(d + 5) & 7] & white[(d + 6) & 7];
+    };
+    return mid.black[x] & (fits(K) | fits(K + 1) | fits(K + 2));
+}
+
+// JudgeWord for the data words 1..words-2 of the rows.
 template <std::int32_t K>
 [[gnu::always_inline]] inline void JudgeWordsFor(BitRow up, BitRow mid, BitRow down,
                                                  std::uint64_t* __restrict marks,
                                                  std::size_t words) {
-    for (std::size_t x = 1; x + 1 < words; ++x) {
-        // Neighbours clockwise from the upper left.
-        const std::uint64_t black[8] = {
-            LeftOf(up.black, x),    up.black[x],   RightOf(up.black, x),  RightOf(mid.black, x),
-            RightOf(down.black, x), down.black[x], LeftOf(down.black, x), LeftOf(mid.black, x)};
-        const std::uint64_t white[8] = {
-            LeftOf(up.white, x),    up.white[x],   RightOf(up.white, x),  RightOf(mid.white, x),
-            RightOf(down.white, x), down.white[x], LeftOf(down.white, x), LeftOf(mid.white, x)};
-        auto fits = [&](std::int32_t d) {
-            return black[d & 7] & black[(d + 1) & 7] & black[(d + 2) & 7] & white[(d + 4) & 7] &
-                   white[(d + 5) & 7] & white[(d + 6) & 7];
-        };
-        marks[x] = mid.black[x] & (fits(K) | fits(K + 1) | fits(K + 2));
-    }
+    for (std::size_t x = 1; x + 1 < words; ++x) marks[x] = JudgeWord<K>(up, mid, down, x);
 }
 
 TESSILO_VECTOR_CLONES void JudgeWords(std::int32_t k, BitRow up, BitRow mid, BitRow down,
@@ -352,7 +144,7 @@ void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t w
 // A pass sees the rows below unchanged by itself and keeps the row above as it
 // was before its own removals, so each pass judges the image as the previous
 // one left it. Reads nothing of `plane` but rows no pass has reached yet;
-// calls removed(j, pixel) for each pixel pass j removes.
+// calls removed(j, row, column) for each pixel pass j removes.
 template <class Removed>
 void PipelinedSweep(const std::uint8_t* plane, std::int32_t width, std::int32_t height,
                     Removed removed) {
@@ -390,13 +182,170 @@ void PipelinedSweep(const std::uint8_t* plane, std::int32_t width, std::int32_t 
                 mid.black[x] &= ~marks[x];
                 mid.white[x] |= marks[x];
             }
-            const std::size_t rowStart = static_cast<std::size_t>(row) * w;
             ForEachSetBit(marks, w, [&](std::size_t column) {
-                removed(j, static_cast<std::ptrdiff_t>(rowStart + column));
+                removed(j, static_cast<std::size_t>(row), column);
             });
         }
     }
 }
+
+// The state of the image during the later sweeps as bit sets of the whole
+// image, a row of BitWords(width) words after another, judged a word of 64
+// pixels at a time. Per pass a list of the words that hold a pixel the pass
+// must judge again, each at most once (its flag for the pass says it is on
+// the list). A word is flagged for every pass a removal may concern when a
+// pixel of it or next to it turns white: removals only ever turn black pixels
+// white, so a pixel that failed a pass and saw no neighbour change fails it
+// again. Judging a whole word judges other pixels along, which gives them
+// the answer they had, so the passes remove exactly what a full pass would.
+// The border rows and columns are white, so no word of them is ever flagged.
+class PendingWords {
+   public:
+    // In `scratch` when its `scratchBytes` are enough, else in memory of its own.
+    PendingWords(std::uint8_t* scratch, std::size_t scratchBytes, const std::uint8_t* plane,
+                 std::int32_t width, std::int32_t height)
+        : m_words(BitWords(static_cast<std::size_t>(width))),
+          m_rows(static_cast<std::size_t>(height)) {
+        const std::size_t words = m_words * m_rows;
+        // Black, white, removed and marks a word each; the flags; per pass a
+        // list that holds, during its pass, the words judged and after them
+        // those flagged again meanwhile, each of the two at most once.
+        const std::size_t flagWords = (words + 7) / 8;
+        const std::size_t listWords = words;  // 2 * words entries of 4 bytes
+        const std::size_t needed = 4 * words + flagWords + kPasses * listWords;
+        void* start = scratch;
+        std::size_t room = scratchBytes;
+        auto* base = static_cast<std::uint64_t*>(
+            std::align(alignof(std::uint64_t), needed * sizeof(std::uint64_t), start, room));
+        if (base == nullptr) {
+            m_own.assign(needed, 0);
+            base = m_own.data();
+        }
+        m_black = base;
+        m_white = m_black + words;
+        m_removed = m_white + words;
+        m_marks = m_removed + words;
+        m_flags = reinterpret_cast<std::uint8_t*>(m_marks + words);
+        std::memset(m_removed, 0, words * sizeof *m_removed);
+        std::memset(m_flags, 0, words);
+        auto* lists = reinterpret_cast<std::uint32_t*>(m_marks + words + flagWords);
+        for (std::size_t j = 0; j < kPasses; ++j) m_lists[j] = lists + j * 2 * words;
+        const auto w = static_cast<std::size_t>(width);
+        for (std::size_t row = 0; row < m_rows; ++row) {
+            ReadLevelBits(plane + row * w * 3, w, &m_black[row * m_words], &m_white[row * m_words]);
+        }
+    }
+
+    // Records that the pixel, black, turned white, and flags the words of
+    // its neighbours for the passes in `passes` (bit j for pass j).
+    void Removed(std::size_t row, std::size_t column, std::uint32_t passes) {
+        const std::size_t at = row * m_words + column / 64 + 1;
+        const std::uint64_t bit = std::uint64_t{1} << (column % 64);
+        m_black[at] &= ~bit;
+        m_white[at] |= bit;
+        m_removed[at] |= bit;
+        FlagAround(at, bit, passes);
+    }
+
+    // One pass of a later sweep: judges every flagged word on the image as it
+    // is, then removes what fits; returns how many pixels.
+    std::int32_t RunPass(std::size_t j) {
+        switch (kPassStarts[j]) {
+            case 2:
+                return RunPassFor<2>(j);
+            case 6:
+                return RunPassFor<6>(j);
+            case 0:
+                return RunPassFor<0>(j);
+            default:
+                return RunPassFor<4>(j);
+        }
+    }
+
+    // Whitens in `plane` every pixel removed since the bit sets were made.
+    void WriteRemovals(std::uint8_t* plane, std::int32_t width) const {
+        const auto w = static_cast<std::size_t>(width);
+        for (std::size_t row = 0; row < m_rows; ++row) {
+            ForEachSetBit(&m_removed[row * m_words], w, [&](std::size_t column) {
+                WhitenPixel(plane, static_cast<std::ptrdiff_t>(row * w + column));
+            });
+        }
+    }
+
+   private:
+    template <std::int32_t K>
+    std::int32_t RunPassFor(std::size_t j) {
+        const auto bit = static_cast<std::uint8_t>(1u << j);
+        std::uint32_t* list = m_lists[j];
+        const std::size_t judged = m_counts[j];
+        // Words with pixels to remove gather at the front of the list, in
+        // the order judged, their marks beside them; nothing changes before
+        // every word is judged.
+        std::size_t marked = 0;
+        for (std::size_t i = 0; i < judged; ++i) {
+            const std::size_t at = list[i];
+            m_flags[at] = static_cast<std::uint8_t>(m_flags[at] & ~bit);
+            const std::uint64_t marks =
+                JudgeWord<K>(Row(at - m_words), Row(at), Row(at + m_words), 0);
+            list[marked] = static_cast<std::uint32_t>(at);
+            m_marks[marked] = marks;
+            marked += marks != 0 ? 1 : 0;
+        }
+        std::int32_t removed = 0;
+        for (std::size_t i = 0; i < marked; ++i) {
+            const std::size_t at = list[i];
+            const std::uint64_t marks = m_marks[i];
+            m_black[at] &= ~marks;
+            m_white[at] |= marks;
+            m_removed[at] |= marks;
+            removed += std::popcount(marks);
+            FlagAround(at, marks, (1u << kPasses) - 1);
+        }
+        // Words flagged for this pass during its own removals wait for the
+        // next sweep; they move to the front.
+        std::memmove(list, list + judged, (m_counts[j] - judged) * sizeof *list);
+        m_counts[j] -= judged;
+        return removed;
+    }
+
+    // The bit sets from word `at` on, so that its word is word 0.
+    BitRow Row(std::size_t at) { return {&m_black[at], &m_white[at]}; }
+
+    // Flags for `passes` the words holding the neighbours of the pixels
+    // `bits` of word `at`: the words above, beside and below, and those to
+    // the left and right where a pixel at the word's edge has neighbours.
+    void FlagAround(std::size_t at, std::uint64_t bits, std::uint32_t passes) {
+        const bool left = (bits & 1) != 0;
+        const bool right = (bits >> 63) != 0;
+        for (const std::size_t word : {at - m_words, at, at + m_words}) {
+            if (left) Flag(word - 1, passes);
+            Flag(word, passes);
+            if (right) Flag(word + 1, passes);
+        }
+    }
+
+    // A word without black pixels has none to judge, now or ever.
+    void Flag(std::size_t at, std::uint32_t passes) {
+        if (m_black[at] == 0) return;
+        const std::uint32_t fresh = passes & ~std::uint32_t{m_flags[at]};
+        if (fresh == 0) return;
+        m_flags[at] = static_cast<std::uint8_t>(m_flags[at] | fresh);
+        for (std::size_t j = 0; j < kPasses; ++j) {
+            if ((fresh >> j & 1u) != 0) m_lists[j][m_counts[j]++] = static_cast<std::uint32_t>(at);
+        }
+    }
+
+    std::size_t m_words;  // per row
+    std::size_t m_rows;
+    std::vector<std::uint64_t> m_own;  // where the scratch is too small
+    std::uint64_t* m_black;
+    std::uint64_t* m_white;
+    std::uint64_t* m_removed;  // the pixels removed so far
+    std::uint64_t* m_marks;    // per list entry, during a pass
+    std::uint8_t* m_flags;     // bit j: on the list of pass j
+    std::array<std::uint32_t*, kPasses> m_lists{};
+    std::array<std::size_t, kPasses> m_counts{};
+};
 
 }  // namespace
 
@@ -413,7 +362,9 @@ void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                 std::int32_t height) {
     // Both planes start equal; the first must end as the fourth pass's
     // snapshot, the image after three passes.
-    PipelinedSweep(second, width, height, [&](std::size_t j, std::ptrdiff_t pixel) {
+    PipelinedSweep(second, width, height, [&](std::size_t j, std::size_t row, std::size_t column) {
+        const auto pixel =
+            static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(width) + column);
         WhitenPixel(second, pixel);
         if (j + 1 < kPasses) WhitenPixel(first, pixel);
     });
@@ -424,22 +375,23 @@ void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t 
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     const std::size_t planeBytes = pixels * 3;
     if (width >= 3 && height >= 3) {
-        // The state map and the lists are scratch in the first plane.
-        PendingPixels pending(first, planeBytes, second, width, height);
+        // The bit sets and lists are scratch in the first plane.
+        PendingWords pending(first, planeBytes, second, width, height);
         // The first sweep judges every pixel. A removal in pass j flags its
         // neighbours for passes 0..j of the next sweep; later passes of this
         // sweep judge everything anyway. The plane takes the removals at the
         // end, with those of the later sweeps.
         std::int32_t removed = 0;
-        PipelinedSweep(second, width, height, [&](std::size_t j, std::ptrdiff_t pixel) {
-            ++removed;
-            pending.Removed(pixel, (2u << j) - 1);
-        });
+        PipelinedSweep(second, width, height,
+                       [&](std::size_t j, std::size_t row, std::size_t column) {
+                           ++removed;
+                           pending.Removed(row, column, (2u << j) - 1);
+                       });
         while (removed > 0) {
             removed = 0;
             for (std::size_t j = 0; j < kPasses; ++j) removed += pending.RunPass(j);
         }
-        pending.WriteRemovals(second);
+        pending.WriteRemovals(second, width);
     }
     // The last sweep removed nothing, so its snapshots equal the result.
     std::memcpy(first, second, planeBytes);

@@ -5,10 +5,10 @@
 // that row changes, so it can work in place and still judge every pixel on the
 // image as it was when the pass began; a whole sweep runs its four passes a
 // couple of rows apart over one ring of such rows. After the first sweep,
-// ThinToStable tests only pixels one of whose neighbours was removed since
-// that pass ran last, where that neighbour lies in the white part of one of
-// the pass's templates: every other pixel has a neighbourhood that fits no
-// better than the one it failed on before, and the templates look at the
+// ThinToStable holds the image as bit sets and judges, 64 pixels at a time,
+// only the words of pixels one of whose neighbours was removed since that
+// pass ran last: every other pixel has a neighbourhood that fits no better
+// than the one it failed on before, and the templates look at the
 // neighbourhood alone.
 //
 // The results, first and second plane both, are byte for byte those of the
