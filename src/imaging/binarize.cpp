@@ -197,12 +197,12 @@ TESSILO_AVX2 std::size_t ThresholdGroups(const std::uint8_t* grey, std::uint8_t*
 }
 #endif
 
-// Rows firstRow..endRow-1 of a packed plane: white where the grey level is
-// at least `threshold`, black elsewhere.
-void ThresholdRows(std::uint8_t* destination, std::uint8_t threshold, std::int32_t firstRow,
-                   std::int32_t endRow) {
-    ForEachPixelRunOfRows(
-        g_geometry, firstRow, endRow, [&](std::ptrdiff_t offset, std::size_t count) {
+// A packed plane: white where the grey level is at least `threshold`, black
+// elsewhere. The halves write rows of their own, so the grey plane can be the
+// destination too.
+void ThresholdPlane(std::uint8_t* destination, std::uint8_t threshold) {
+    ForEachPixelRunByHalves(
+        g_geometry, [&](std::int32_t, std::ptrdiff_t offset, std::size_t count) {
             std::size_t done = 0;
 #if TESSILO_HAS_AVX2_FORMS
             if (UseAvx2Forms()) {
@@ -405,13 +405,7 @@ std::int32_t BinarizeBatch(std::uint8_t* destination) {
     if (Refused(destination)) return 0;
     const std::int32_t threshold = BatchThreshold();
     if (PackedPixels(g_geometry)) {
-        const auto level = static_cast<std::uint8_t>(threshold);
-        // The halves write rows of their own, so the grey plane can be the
-        // destination too.
-        ForTwoHalves(g_geometry.width, g_geometry.height,
-                     [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
-                         ThresholdRows(destination, level, firstRow, endRow);
-                     });
+        ThresholdPlane(destination, static_cast<std::uint8_t>(threshold));
         return -1;
     }
     ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {

@@ -1,11 +1,13 @@
 #include "imaging/grey.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "imaging/grey_avx2.h"
 #include "imaging/grey_values.h"
 #include "imaging/pixel_walk.h"
+#include "imaging/two_halves.h"
 #include "imaging/vector_clones.h"
 
 namespace {
@@ -116,15 +118,16 @@ template <class Value>
 std::int32_t GreyFixed(const std::uint8_t* source) {
     if (Refused(source)) return 0;
     if (PackedPixels(g_geometry)) {
-        ForEachPixelRun(g_geometry, [source](std::ptrdiff_t offset, std::size_t pixels) {
-            std::size_t done = 0;
+        ForEachPixelRunByHalves(
+            g_geometry, [source](std::int32_t, std::ptrdiff_t offset, std::size_t pixels) {
+                std::size_t done = 0;
 #if TESSILO_HAS_AVX2_FORMS
-            if (UseAvx2Forms())
-                done = FixedLevelsAvx2<Value>(source + offset, g_pGrey + offset, pixels);
+                if (UseAvx2Forms())
+                    done = FixedLevelsAvx2<Value>(source + offset, g_pGrey + offset, pixels);
 #endif
-            Method<Value>::kFixed(source + offset + 3 * done, g_pGrey + offset + 3 * done,
-                                  pixels - done);
-        });
+                Method<Value>::kFixed(source + offset + 3 * done, g_pGrey + offset + 3 * done,
+                                      pixels - done);
+            });
         return -1;
     }
     ForEachPixel(g_geometry, [source](std::ptrdiff_t offset) {
@@ -140,14 +143,23 @@ StretchSpan MeasureSpan(const std::uint8_t* source) {
     std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
     std::int32_t largest = std::numeric_limits<std::int32_t>::min();
     if (PackedPixels(g_geometry)) {
-        ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t pixels) {
-            std::size_t done = 0;
+        // Each half keeps its own extremes; the span is theirs together.
+        std::array<std::int32_t, 2> smallestOf{smallest, smallest};
+        std::array<std::int32_t, 2> largestOf{largest, largest};
+        ForEachPixelRunByHalves(
+            g_geometry, [&](std::int32_t half, std::ptrdiff_t offset, std::size_t pixels) {
+                std::size_t done = 0;
 #if TESSILO_HAS_AVX2_FORMS
-            if (UseAvx2Forms())
-                done = ValueSpanAvx2<Value>(source + offset, pixels, smallest, largest);
+                if (UseAvx2Forms()) {
+                    done = ValueSpanAvx2<Value>(source + offset, pixels, smallestOf[half],
+                                                largestOf[half]);
+                }
 #endif
-            Method<Value>::kSpan(source + offset + 3 * done, pixels - done, smallest, largest);
-        });
+                Method<Value>::kSpan(source + offset + 3 * done, pixels - done, smallestOf[half],
+                                     largestOf[half]);
+            });
+        smallest = std::min(smallestOf[0], smallestOf[1]);
+        largest = std::max(largestOf[0], largestOf[1]);
     } else {
         ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {
             const std::int32_t value = Value::Of(source + offset);
@@ -165,17 +177,18 @@ std::int32_t GreyStretched(const std::uint8_t* source) {
     const StretchSpan span = MeasureSpan<Value>(source);
     if (PackedPixels(g_geometry)) {
         const Stretch stretch = Stretch::Of(span.smallest, span.range);
-        ForEachPixelRun(g_geometry, [&](std::ptrdiff_t offset, std::size_t pixels) {
-            std::size_t done = 0;
+        ForEachPixelRunByHalves(
+            g_geometry, [&](std::int32_t, std::ptrdiff_t offset, std::size_t pixels) {
+                std::size_t done = 0;
 #if TESSILO_HAS_AVX2_FORMS
-            if (UseAvx2Forms()) {
-                done =
-                    StretchedLevelsAvx2<Value>(source + offset, g_pGrey + offset, pixels, stretch);
-            }
+                if (UseAvx2Forms()) {
+                    done = StretchedLevelsAvx2<Value>(source + offset, g_pGrey + offset, pixels,
+                                                      stretch);
+                }
 #endif
-            Method<Value>::kStretch(source + offset + 3 * done, g_pGrey + offset + 3 * done,
-                                    pixels - done, stretch);
-        });
+                Method<Value>::kStretch(source + offset + 3 * done, g_pGrey + offset + 3 * done,
+                                        pixels - done, stretch);
+            });
         return -1;
     }
     ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {

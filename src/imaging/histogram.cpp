@@ -28,14 +28,6 @@ void CountRun(const std::uint8_t* pixels, std::size_t count,
     for (; i < count; ++i) ++tables[0][pixels[3 * i + 2]];
 }
 
-void CountRows(const std::uint8_t* plane, const ImageGeometry& geometry, std::int32_t firstRow,
-               std::int32_t endRow, CountTables& counts) {
-    ForEachPixelRunOfRows(geometry, firstRow, endRow,
-                          [&](std::ptrdiff_t offset, std::size_t count) {
-                              CountRun(plane + offset, count, counts.tables);
-                          });
-}
-
 }  // namespace
 
 LuminanceHistogram ComputeLuminanceHistogram(const std::uint8_t* plane, std::int32_t width,
@@ -46,10 +38,10 @@ LuminanceHistogram ComputeLuminanceHistogram(const std::uint8_t* plane, std::int
     const ImageGeometry geometry{width, height, bytesPerPixel, rowStride, 0};
     if (PackedPixels(geometry)) {
         std::array<CountTables, 2> halves;
-        ForTwoHalves(width, height,
-                     [&](std::int32_t half, std::int32_t firstRow, std::int32_t endRow) {
-                         CountRows(plane, geometry, firstRow, endRow, halves[half]);
-                     });
+        ForEachPixelRunByHalves(geometry,
+                                [&](std::int32_t half, std::ptrdiff_t offset, std::size_t count) {
+                                    CountRun(plane + offset, count, halves[half].tables);
+                                });
         for (const CountTables& half : halves) {
             for (const auto& table : half.tables) {
                 for (std::int32_t level = 0; level < HISTOGRAM_SIZE; ++level) {

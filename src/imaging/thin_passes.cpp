@@ -12,11 +12,16 @@
 #include "imaging/level_bits.h"
 #include "imaging/level_rows.h"
 #include "imaging/pixel_walk.h"
+#include "imaging/two_halves.h"
 #include "imaging/vector_clones.h"
 
 namespace {
 
 constexpr std::size_t kPasses = kPassStarts.size();
+
+// How far past its own rows a part of a sweep must look: a row's removals in
+// the last pass depend on the image up to that many rows away.
+constexpr std::int32_t kSeamReach = static_cast<std::int32_t>(kPasses);
 
 void WhitenPixel(std::uint8_t* plane, std::ptrdiff_t pixel) {
     std::memset(plane + 3 * pixel, kWhite, 3);
@@ -138,16 +143,24 @@ void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t w
     }
 }
 
-// A whole sweep over the levels of `plane`, each row read once: pass j judges
-// row r when pass j - 1 has judged row r + 1, so the four passes run two rows
-// apart down a ring of bit rows that holds the image as the passes leave it.
-// A pass sees the rows below unchanged by itself and keeps the row above as it
-// was before its own removals, so each pass judges the image as the previous
-// one left it. Reads nothing of `plane` but rows no pass has reached yet;
-// calls removed(j, row, column) for each pixel pass j removes.
-template <class Removed>
-void PipelinedSweep(const std::uint8_t* plane, std::int32_t width, std::int32_t height,
-                    Removed removed) {
+// The rows of a packed plane `width` pixels wide, as PipelinedSweep reads them.
+auto RowsOf(const std::uint8_t* plane, std::int32_t width) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    return [plane, rowBytes](std::int32_t row) {
+        return plane + static_cast<std::size_t>(row) * rowBytes;
+    };
+}
+
+// A whole sweep over the levels of the `height` rows rowAt(0), rowAt(1), ...,
+// each row read once: pass j judges row r when pass j - 1 has judged row
+// r + 1, so the four passes run two rows apart down a ring of bit rows that
+// holds the image as the passes leave it. A pass sees the rows below
+// unchanged by itself and keeps the row above as it was before its own
+// removals, so each pass judges the image as the previous one left it. Reads
+// no row before the passes reach it; calls removed(j, row, column) for each
+// pixel pass j removes.
+template <class RowAt, class Removed>
+void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Removed removed) {
     if (width < 3 || height < 3) return;
     const auto w = static_cast<std::size_t>(width);
     constexpr std::int32_t kLag = 2;
@@ -162,7 +175,7 @@ void PipelinedSweep(const std::uint8_t* plane, std::int32_t width, std::int32_t 
     };
     auto read = [&](std::int32_t row) {
         const BitRow into = ringRow(row);
-        ReadLevelBits(plane + static_cast<std::size_t>(row) * w * 3, w, into.black, into.white);
+        ReadLevelBits(rowAt(row), w, into.black, into.white);
     };
     read(0);
     read(1);
@@ -360,13 +373,44 @@ std::int32_t ThinPassPacked(std::uint8_t* test, std::uint8_t* result, std::int32
 
 void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                 std::int32_t height) {
+    const auto w = static_cast<std::size_t>(width);
     // Both planes start equal; the first must end as the fourth pass's
     // snapshot, the image after three passes.
-    PipelinedSweep(second, width, height, [&](std::size_t j, std::size_t row, std::size_t column) {
-        const auto pixel =
-            static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(width) + column);
+    auto whiten = [&](std::size_t j, std::size_t row, std::size_t column) {
+        const auto pixel = static_cast<std::ptrdiff_t>(row * w + column);
         WhitenPixel(second, pixel);
         if (j + 1 < kPasses) WhitenPixel(first, pixel);
+    };
+    const auto planeRows = RowsOf(second, width);
+    if (w * static_cast<std::size_t>(height) < kTwoHalvesPixels || height < 4 * kSeamReach) {
+        PipelinedSweep(planeRows, width, height, whiten);
+        return;
+    }
+    // The upper and the lower half of the rows at once. Each half sweeps
+    // kSeamReach rows past its end as well, read as they were before either
+    // half changed them, and keeps only the removals in its own rows: the
+    // rows it does not judge, or judges without what lies beyond, are too
+    // far from its own to change what the passes remove there.
+    const std::int32_t middle = height / 2;
+    const std::int32_t seamTop = middle - kSeamReach;
+    std::vector<std::uint8_t> seam(2 * kSeamReach * w * 3);
+    std::memcpy(seam.data(), planeRows(seamTop), seam.size());
+    const auto seamRows = RowsOf(seam.data(), width);
+    ForTwoHalves(width, height, [&](std::int32_t half, std::int32_t firstRow, std::int32_t endRow) {
+        const std::int32_t top = half == 0 ? 0 : firstRow - kSeamReach;
+        const std::int32_t end = half == 0 ? endRow + kSeamReach : height;
+        auto rowAt = [&](std::int32_t row) {
+            const std::int32_t imageRow = top + row;
+            const bool inSeam = imageRow >= seamTop && imageRow < middle + kSeamReach;
+            return inSeam ? seamRows(imageRow - seamTop) : planeRows(imageRow);
+        };
+        PipelinedSweep(rowAt, width, end - top,
+                       [&](std::size_t j, std::size_t row, std::size_t column) {
+                           const auto imageRow = static_cast<std::size_t>(top) + row;
+                           if (imageRow >= static_cast<std::size_t>(firstRow) &&
+                               imageRow < static_cast<std::size_t>(endRow))
+                               whiten(j, imageRow, column);
+                       });
     });
 }
 
@@ -382,7 +426,7 @@ void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t 
         // sweep judge everything anyway. The plane takes the removals at the
         // end, with those of the later sweeps.
         std::int32_t removed = 0;
-        PipelinedSweep(second, width, height,
+        PipelinedSweep(RowsOf(second, width), width, height,
                        [&](std::size_t j, std::size_t row, std::size_t column) {
                            ++removed;
                            pending.Removed(row, column, (2u << j) - 1);

@@ -1,7 +1,7 @@
 // Internal to the imaging library: the one place where an operation uses a
 // second thread. The whole-plane passes whose rows depend only on a few rows
-// around them (the histogram, the binarizations, shrink, expand and noise
-// removal) run over the upper and the lower half of the rows at once on a
+// around them (the grey conversions, the histogram, the binarizations,
+// shrink, expand and noise removal) run over the upper and the lower half of the rows at once on a
 // large plane, the lower half on a thread of its own, and return when both
 // are done. Each half writes only rows of its own and reads none the other
 // writes, so the result is the same bytes as one pass. Small planes, a single
@@ -14,6 +14,9 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+
+#include "imaging/geometry.h"
+#include "imaging/vector_clones.h"
 
 // Planes of fewer pixels stay on one thread: starting one costs tens of
 // microseconds.
@@ -56,4 +59,17 @@ void ForTwoHalves(std::int32_t width, std::int32_t height, Pass pass) {
     }
     pass(0, 0, middle);
     pass(1, middle, height);
+}
+
+// ForEachPixelRun over the upper and the lower half of the rows at once
+// where ForTwoHalves runs them so: run(half, offset, pixels).
+template <class Run>
+void ForEachPixelRunByHalves(const ImageGeometry& geometry, Run run) {
+    ForTwoHalves(geometry.width, geometry.height,
+                 [&](std::int32_t half, std::int32_t firstRow, std::int32_t endRow) {
+                     ForEachPixelRunOfRows(geometry, firstRow, endRow,
+                                           [&](std::ptrdiff_t offset, std::size_t pixels) {
+                                               run(half, offset, pixels);
+                                           });
+                 });
 }

@@ -343,13 +343,29 @@ TEST_P(FastForms, BinarizationsAndHistogramMatchThePlainReading) {
 }
 
 // Planes large enough for the operations to split their rows over two
-// threads: the counts and the planes are those of one pass, with the windows
+// threads: the spans, counts and planes are those of one pass, with the windows
 // and neighbourhoods that cross the middle row read whole. In place, the
 // binarizations stay on one thread and give the same planes. The histogram
 // also over rows with a gap between them.
 TEST_P(FastForms, LargePlanesGiveTheResultOfOnePass) {
     std::mt19937 random(13);
     const Size s{1100, 1000};
+    // Colours in a narrow band but for the darkest pixel, in the upper half,
+    // and the lightest, in the lower: the stretch needs both halves' extremes.
+    Plane colour = Random(s, random, 3);
+    for (std::uint8_t& byte : colour) byte = static_cast<std::uint8_t>(100 + byte % 23);
+    plain::Set(colour, plain::At(s, 10, 20), 0);
+    plain::Set(colour, plain::At(s, 900, 30), 255);
+    UseGeometry(s.width, s.height);
+    std::int32_t (*const greyMethods[])(const std::uint8_t*) = {GreyMono, GreyMono2, GreyHls,
+                                                                GreyHls2};
+    for (std::int32_t method = 1; method <= 4; ++method) {
+        std::vector<std::uint8_t> converted(colour.size(), 0x5A);
+        g_pGrey = converted.data();
+        greyMethods[method - 1](colour.data());
+        EXPECT_TRUE(Same(plain::Grey(colour, s, method), converted, s)) << "grey " << method;
+    }
+
     Plane grey = NearlyFlatGrey(s, random);
     UseGeometry(s.width, s.height);
     std::int32_t (*const methods[])(std::uint8_t*) = {BinarizeBatch, BinarizeLocal,
@@ -499,6 +515,20 @@ TEST_P(FastForms, ThinningMatchesThePlainReadingOnLargerFigures) {
         ExpectThinningMatches(Random(wide, speckle, kind), wide,
                               "wide, kind " + std::to_string(kind));
     }
+    // Large enough for a sweep to split its rows over two threads, with
+    // figures across the middle rows: random ones, and noisy discs centred on
+    // every row near the middle.
+    const Size large{1100, 1000};
+    Plane discs = Random(large, speckle, 0);
+    for (std::int32_t r = 0; r < large.height; ++r) {
+        for (std::int32_t c = 0; c < large.width; ++c) {
+            const std::int32_t centre = 492 + c / 100;
+            const std::int32_t dr = r - centre, dc = c % 100 - 50;
+            if (dr * dr + dc * dc < 40 * 40)
+                plain::Set(discs, plain::At(large, r, c), percent(random) < 97 ? 0 : 255);
+        }
+    }
+    ExpectThinningMatches(discs, large, "large");
 }
 
 }  // namespace
