@@ -7,6 +7,7 @@
 #include "document/large_block.h"
 #include "imaging/geometry.h"
 #include "imaging/pixel_lanes_avx2.h"
+#include "imaging/two_halves.h"
 #include "imaging/vector_clones.h"
 #include "imaging/vector_path.h"
 
@@ -60,14 +61,20 @@ void PaintSurface(CSurface& surface, const std::uint8_t* plane) {
     std::uint32_t* out = surface.Bits();
     if (out == nullptr || plane == nullptr) return;
     const SurfaceGeometry& g = g_surfaceGeometry;
-    // The document's planes: three-byte pixels with rows back to back, one run.
+    // The document's planes: three-byte pixels with rows back to back, a run
+    // per half of the rows, the two at once on a large surface.
     if (g.pixelStride == 3 && g.rowStride == std::int64_t{g.width} * 3) {
-        const std::size_t area = SurfaceArea();
-        std::size_t done = 0;
+        const auto width = static_cast<std::size_t>(g.width);
+        ForTwoHalves(
+            g.width, g.height, [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                const std::size_t first = static_cast<std::size_t>(firstRow) * width;
+                const std::size_t count = static_cast<std::size_t>(endRow - firstRow) * width;
+                std::size_t done = 0;
 #if TESSILO_HAS_AVX2_FORMS
-        if (UseAvx2Forms()) done = PaintGroups(plane, out, area);
+                if (UseAvx2Forms()) done = PaintGroups(plane + 3 * first, out + first, count);
 #endif
-        PaintRun(plane + 3 * done, out + done, area - done);
+                PaintRun(plane + 3 * (first + done), out + first + done, count - done);
+            });
         return;
     }
     for (std::int32_t y = 0; y < g.height; ++y) {

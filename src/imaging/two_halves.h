@@ -1,12 +1,13 @@
-// Internal to the imaging library: the one place where an operation uses a
-// second thread. The whole-plane passes whose rows depend only on a few rows
-// around them (the grey conversions, the histogram, the binarizations,
-// shrink, expand and noise removal) run over the upper and the lower half of the rows at once on a
-// large plane, the lower half on a thread of its own, and return when both
-// are done. Each half writes only rows of its own and reads none the other
-// writes, so the result is the same bytes as one pass. Small planes, a single
-// processor or a system that will not start a thread take both halves on the
-// calling thread.
+// Internal to the imaging library and the document's surfaces: the one place
+// where an operation uses a second thread. The whole-plane passes whose rows
+// depend only on a few rows around them (the grey conversions, the
+// histogram, the binarizations, a thinning sweep, shrink, expand and noise
+// removal, the surface paints) run over the upper and the lower half of the
+// rows at once on a large plane, the lower half on a thread of its own, and
+// return when both are done. Each half writes only rows of its own and reads
+// none the other writes, so the result is the same bytes as one pass. Small
+// planes, a single processor or a system that will not start a thread take
+// both halves on the calling thread.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "imaging/geometry.h"
 #include "imaging/vector_path.h"
@@ -37,22 +39,27 @@ TEST_F(SurfaceTest, PaintTakesRedGreenBlueFromBytesTwoOneZero) {
 }
 
 // Long enough for the vector forms (eight pixels a step) and a remainder,
-// with both forms where the processor has them.
+// with both forms where the processor has them; and large enough for the
+// paint to take the upper and lower half of the rows at once.
 TEST_F(SurfaceTest, EveryFormPaintsEveryPixelOfALongRun) {
-    UseGeometry(29, 3);
-    RebuildLeftSurface(&view);
-    std::vector<std::uint8_t> plane(29 * 3 * 3);
-    for (std::size_t at = 0; at < plane.size(); ++at) {
-        plane[at] = static_cast<std::uint8_t>(at * 37 + at / 3);
-    }
-    for (const VectorPath path : {VectorPath::kPlain, VectorPath::kAvx2}) {
-        SetVectorPath(path);
-        std::fill_n(LeftSurface.Bits(), 29 * 3, 0u);
-        PaintLeftSurface(plane.data());
-        for (std::size_t i = 0; i < 29 * 3; ++i) {
-            const std::uint32_t expected = 0xff000000u | std::uint32_t{plane[3 * i + 2]} << 16 |
-                                           std::uint32_t{plane[3 * i + 1]} << 8 | plane[3 * i];
-            ASSERT_EQ(LeftSurface.Bits()[i], expected) << "pixel " << i;
+    for (const auto& [width, height] : {std::pair{29, 3}, std::pair{1029, 1021}}) {
+        UseGeometry(width, height);
+        RebuildLeftSurface(&view);
+        const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        std::vector<std::uint8_t> plane(pixels * 3);
+        for (std::size_t at = 0; at < plane.size(); ++at) {
+            plane[at] = static_cast<std::uint8_t>(at * 37 + at / 3);
+        }
+        for (const VectorPath path : {VectorPath::kPlain, VectorPath::kAvx2}) {
+            SetVectorPath(path);
+            std::fill_n(LeftSurface.Bits(), pixels, 0u);
+            PaintLeftSurface(plane.data());
+            for (std::size_t i = 0; i < pixels; ++i) {
+                const std::uint32_t expected = 0xff000000u | std::uint32_t{plane[3 * i + 2]} << 16 |
+                                               std::uint32_t{plane[3 * i + 1]} << 8 | plane[3 * i];
+                ASSERT_EQ(LeftSurface.Bits()[i], expected)
+                    << width << "x" << height << ", pixel " << i;
+            }
         }
     }
     SetVectorPath(BestVectorPath());
