@@ -119,8 +119,9 @@ void RunCommand(benchmark::State& state, const BenchImages& images, const Comman
 // The first grey conversion after a load writes planes nobody has touched
 // yet. Each run opens the file in a new document after the blocks the last
 // one freed are handed back, so the load takes fresh planes, as it does after
-// an image of another size.
-void FirstMonoAfterLoad(benchmark::State& state, const BenchImages& images) {
+// an image of another size. Timed: the conversion alone, or the load and
+// show before it.
+void AfterFreshLoad(benchmark::State& state, const BenchImages& images, bool timeTheLoad) {
     CNullHost host;
     std::unique_ptr<CTessiloDoc> document;
     for (auto _ : state) {
@@ -128,16 +129,17 @@ void FirstMonoAfterLoad(benchmark::State& state, const BenchImages& images) {
         document.reset();
         ReleaseKeptLargeBlocks();
         document = std::make_unique<CTessiloDoc>(host);
+        if (timeTheLoad) state.ResumeTiming();
         const bool loaded = Prepare(*document, images.bmpPath, Stage::Loaded);
-        state.ResumeTiming();
+        if (!timeTheLoad) state.ResumeTiming();
         if (!loaded) {
             state.SkipWithError("the file did not load");
             break;
         }
-        document->OnMono();
+        if (!timeTheLoad) document->OnMono();
         benchmark::ClobberMemory();
     }
-    ReportPlaneWork(state, images.size, SurfaceChecksum(RightSurface));
+    ReportPlaneWork(state, images.size, SurfaceChecksum(timeTheLoad ? LeftSurface : RightSurface));
     document.reset();
     ReleaseSurface(LeftSurface);
     ReleaseSurface(RightSurface);
@@ -161,5 +163,12 @@ void RegisterDocumentBenchmarks(const BenchSize& size) {
                           RunCommand(state, images, command);
                       });
     }
-    RegisterSized("Doc/FirstMonoAfterLoad", size, FirstMonoAfterLoad);
+    RegisterSized("Doc/FreshLoadAndShow", size,
+                  [](benchmark::State& state, const BenchImages& images) {
+                      AfterFreshLoad(state, images, true);
+                  });
+    RegisterSized("Doc/FirstMonoAfterLoad", size,
+                  [](benchmark::State& state, const BenchImages& images) {
+                      AfterFreshLoad(state, images, false);
+                  });
 }

@@ -117,7 +117,11 @@ std::int32_t CTessiloDoc::LoadBmpFile(const std::string& path) {
     }
 
     m_host.BeginWaitCursor();
-    ReadPixelRows(file, m_fileHeader.bfOffBits, *geometry, m_fileHeight > 0, m_pOriginal);
+    // The first grey conversion writes the grey plane: its pages are backed
+    // while the rows are read, so that command runs as fast as the next one.
+    BackPagesDuring(g_pGrey, static_cast<std::size_t>(geometry->planeSize), [&] {
+        ReadPixelRows(file, m_fileHeader.bfOffBits, *geometry, m_fileHeight > 0, m_pOriginal);
+    });
 
     g_imageLoaded = -1;
     m_greyMode = 0;

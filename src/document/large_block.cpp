@@ -106,3 +106,9 @@ void FreeLargeBlock(void* block) {
 }
 
 void ReleaseKeptLargeBlocks() { Recycler().ReleaseKept(); }
+
+void BackPages(std::uint8_t* block, std::size_t bytes) {
+    // The smallest page there is; a huge page is backed by its first write.
+    constexpr std::size_t kPage = 4096;
+    for (std::size_t at = 0; at < bytes; at += kPage) block[at] = 0;
+}

@@ -10,6 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 // `bytes` bytes (a distinct block even for 0); null when they cannot be had.
 std::uint8_t* AllocateLargeBlock(std::size_t bytes);
@@ -17,3 +20,31 @@ std::uint8_t* AllocateLargeBlock(std::size_t bytes);
 void FreeLargeBlock(void* block);
 // Returns the blocks kept for reuse to the system.
 void ReleaseKeptLargeBlocks();
+
+// Writes a byte into each page of the `bytes` bytes at `block`, so that the
+// system backs them now; the contents stay undefined.
+void BackPages(std::uint8_t* block, std::size_t bytes);
+
+// Runs work() while a second thread backs the pages of a large block that
+// the next command will fill, so that the system clears them meanwhile
+// instead of on that command's first writes. Returns when both are done.
+// Small blocks, or a system that will not start a thread, get work() alone.
+template <class Work>
+void BackPagesDuring(std::uint8_t* block, std::size_t bytes, Work work) {
+    constexpr std::size_t kWorthIt = std::size_t{2} << 20;
+    std::thread backing;
+    if (block != nullptr && bytes >= kWorthIt) {
+        try {
+            backing = std::thread([block, bytes] { BackPages(block, bytes); });
+        } catch (const std::system_error&) {
+            // The pages are backed on their first write instead.
+        }
+    }
+    try {
+        work();
+    } catch (...) {
+        if (backing.joinable()) backing.join();
+        throw;
+    }
+    if (backing.joinable()) backing.join();
+}

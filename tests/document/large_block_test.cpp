@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -63,3 +64,20 @@ TEST(LargeBlock, ImpossibleSizesGiveNull) {
 }
 
 }  // namespace
+
+// The work runs whole while the block's pages are written; a failure of the
+// work reaches the caller after the second thread has ended.
+TEST(LargeBlock, PagesAreBackedWhileTheWorkRuns) {
+    constexpr std::size_t kBytes = std::size_t{6} << 20;
+    std::uint8_t* block = AllocateLargeBlock(kBytes);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5A, kBytes);
+    bool worked = false;
+    BackPagesDuring(block, kBytes, [&] { worked = true; });
+    EXPECT_TRUE(worked);
+    for (std::size_t at = 0; at < kBytes; at += 4096) ASSERT_EQ(block[at], 0) << "byte " << at;
+    EXPECT_EQ(block[kBytes - 1], 0x5A);
+    EXPECT_THROW(BackPagesDuring(block, kBytes, [] { throw std::runtime_error("read failed"); }),
+                 std::runtime_error);
+    FreeLargeBlock(block);
+}
