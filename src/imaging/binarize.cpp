@@ -169,9 +169,9 @@ void WriteRow(std::uint8_t* destination, std::int32_t row, const std::uint8_t* l
     }
 }
 
-TESSILO_VECTOR_CLONES void ThresholdRun(const std::uint8_t* __restrict grey,
-                                        std::uint8_t* __restrict destination, std::size_t count,
-                                        std::uint8_t threshold) {
+// In place too: each pixel's level is read before its bytes are written.
+TESSILO_VECTOR_CLONES void ThresholdRun(const std::uint8_t* grey, std::uint8_t* destination,
+                                        std::size_t count, std::uint8_t threshold) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t level = grey[3 * i + 2] >= threshold ? kWhite : kBlack;
         destination[3 * i] = level;
@@ -351,11 +351,13 @@ void HysteresisRow(const std::uint8_t* levels, const std::uint8_t* means, std::u
 
 // Calls rows(firstRow, endRow) so that every row of the destination is
 // written once: for the upper and the lower half of the rows at once on a
-// large plane, unless the destination is the grey plane itself, where a half
-// would overwrite levels that the other half's windows still read.
+// large packed plane. Not where the destination is the grey plane itself,
+// whose levels a half would overwrite while the other half's windows still
+// read them, nor where rows overlap and a row's last pixel reaches into the
+// next.
 template <class Rows>
 void ForWindowRows(const std::uint8_t* destination, Rows rows) {
-    if (destination == g_pGrey) {
+    if (destination == g_pGrey || !PackedPixels(g_geometry)) {
         rows(0, g_geometry.height);
         return;
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "imaging/geometry.h"
@@ -214,34 +215,27 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
 // The border rows and columns are white, so no word of them is ever flagged.
 class PendingWords {
    public:
-    // In `scratch` when its `scratchBytes` are enough, else in memory of its own.
-    PendingWords(std::uint8_t* scratch, std::size_t scratchBytes, const std::uint8_t* plane,
-                 std::int32_t width, std::int32_t height)
+    // The bytes the state of an image of width x height takes: black, white,
+    // removed and marks a word each, the flags, and per pass a list that
+    // holds, during its pass, the words judged and after them those flagged
+    // again meanwhile, each of the two at most once.
+    static std::size_t BytesFor(std::int32_t width, std::int32_t height) {
+        const std::size_t words = Words(width, height);
+        return (4 * words + FlagUnits(words) + kPasses * words) * sizeof(std::uint64_t);
+    }
+
+    // In BytesFor(width, height) bytes at `memory`, aligned for 8-byte words.
+    PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width, std::int32_t height)
         : m_words(BitWords(static_cast<std::size_t>(width))),
           m_rows(static_cast<std::size_t>(height)) {
-        const std::size_t words = m_words * m_rows;
-        // Black, white, removed and marks a word each; the flags; per pass a
-        // list that holds, during its pass, the words judged and after them
-        // those flagged again meanwhile, each of the two at most once.
-        const std::size_t flagWords = (words + 7) / 8;
-        const std::size_t listWords = words;  // 2 * words entries of 4 bytes
-        const std::size_t needed = 4 * words + flagWords + kPasses * listWords;
-        void* start = scratch;
-        std::size_t room = scratchBytes;
-        auto* base = static_cast<std::uint64_t*>(
-            std::align(alignof(std::uint64_t), needed * sizeof(std::uint64_t), start, room));
-        if (base == nullptr) {
-            m_own.assign(needed, 0);
-            base = m_own.data();
-        }
-        m_black = base;
+        const std::size_t words = Words(width, height);
+        m_black = ::new (memory) std::uint64_t[2 * words];
         m_white = m_black + words;
-        m_removed = m_white + words;
-        m_marks = m_removed + words;
-        m_flags = reinterpret_cast<std::uint8_t*>(m_marks + words);
-        std::memset(m_removed, 0, words * sizeof *m_removed);
-        std::memset(m_flags, 0, words);
-        auto* lists = reinterpret_cast<std::uint32_t*>(m_marks + words + flagWords);
+        m_removed = ::new (m_black + 2 * words) std::uint64_t[words]();
+        m_marks = ::new (m_removed + words) std::uint64_t[words];
+        m_flags = ::new (m_marks + words) std::uint8_t[words]();
+        std::uint32_t* lists =
+            ::new (m_marks + words + FlagUnits(words)) std::uint32_t[kPasses * 2 * words];
         for (std::size_t j = 0; j < kPasses; ++j) m_lists[j] = lists + j * 2 * words;
         const auto w = static_cast<std::size_t>(width);
         for (std::size_t row = 0; row < m_rows; ++row) {
@@ -348,9 +342,14 @@ class PendingWords {
         }
     }
 
+    static std::size_t Words(std::int32_t width, std::int32_t height) {
+        return BitWords(static_cast<std::size_t>(width)) * static_cast<std::size_t>(height);
+    }
+    // The 8-byte words that hold a flag byte per word.
+    static std::size_t FlagUnits(std::size_t words) { return (words + 7) / 8; }
+
     std::size_t m_words;  // per row
     std::size_t m_rows;
-    std::vector<std::uint64_t> m_own;  // where the scratch is too small
     std::uint64_t* m_black;
     std::uint64_t* m_white;
     std::uint64_t* m_removed;  // the pixels removed so far
@@ -418,9 +417,14 @@ void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t 
                         std::int32_t height) {
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     const std::size_t planeBytes = pixels * 3;
-    if (width >= 3 && height >= 3) {
-        // The bit sets and lists are scratch in the first plane.
-        PendingWords pending(first, planeBytes, second, width, height);
+    // The state of the later sweeps is scratch in the first plane.
+    void* scratch = first;
+    std::size_t room = planeBytes;
+    const std::size_t stateBytes = PendingWords::BytesFor(width, height);
+    if (width < 3 || height < 3) {
+        // No pixel has the neighbours a template needs.
+    } else if (std::align(alignof(std::uint64_t), stateBytes, scratch, room) != nullptr) {
+        PendingWords pending(scratch, second, width, height);
         // The first sweep judges every pixel. A removal in pass j flags its
         // neighbours for passes 0..j of the next sweep; later passes of this
         // sweep judge everything anyway. The plane takes the removals at the
@@ -436,6 +440,18 @@ void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t 
             for (std::size_t j = 0; j < kPasses; ++j) removed += pending.RunPass(j);
         }
         pending.WriteRemovals(second, width);
+    } else {
+        // A plane a few dozen columns wide, whose words of padding would
+        // take more than the plane: whole sweeps until one removes nothing.
+        const auto w = static_cast<std::size_t>(width);
+        for (std::int32_t removed = 1; removed > 0;) {
+            removed = 0;
+            PipelinedSweep(RowsOf(second, width), width, height,
+                           [&](std::size_t, std::size_t row, std::size_t column) {
+                               ++removed;
+                               WhitenPixel(second, static_cast<std::ptrdiff_t>(row * w + column));
+                           });
+        }
     }
     // The last sweep removed nothing, so its snapshots equal the result.
     std::memcpy(first, second, planeBytes);
