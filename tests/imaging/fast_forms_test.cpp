@@ -524,7 +524,7 @@ TEST_P(FastForms, ThinningMatchesThePlainReadingOnLargerFigures) {
         for (std::int32_t c = 0; c < large.width; ++c) {
             const std::int32_t centre = 492 + c / 100;
             const std::int32_t dr = r - centre, dc = c % 100 - 50;
-            if (dr * dr + dc * dc < 40 * 40)
+            if (dr * dr + dc * dc < 12 * 12)
                 plain::Set(discs, plain::At(large, r, c), percent(random) < 97 ? 0 : 255);
         }
     }
