@@ -3,63 +3,50 @@
 // depend only on a few rows around them (the grey conversions, the
 // histogram, the binarizations, a thinning sweep, shrink, expand and noise
 // removal, the surface paints) run over the upper and the lower half of the
-// rows at once on a large plane, the lower half on a thread of its own, and
-// return when both are done. Each half writes only rows of its own and reads
-// none the other writes, so the result is the same bytes as one pass. Small
-// planes, a single processor or a system that will not start a thread take
-// both halves on the calling thread.
+// rows at once on a large plane, the lower half on a second thread that the
+// first such pass starts and later ones reuse, and return when both are
+// done. Each half writes only rows of its own and reads none the other
+// writes, so the result is the same bytes as one pass. Small planes, a
+// single processor or a system that will not start a thread take both
+// halves on the calling thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <system_error>
-#include <thread>
 
 #include "imaging/geometry.h"
 #include "imaging/vector_clones.h"
 
-// Planes of fewer pixels stay on one thread: starting one costs tens of
-// microseconds.
+// Planes of fewer pixels stay on one thread: handing half over costs tens
+// of microseconds.
 inline constexpr std::size_t kTwoHalvesPixels = std::size_t{1} << 20;
 
+// Calls call(context, 0) on the calling thread and call(context, 1) on the
+// second thread, at once, and returns when both have returned; an exception
+// from either reaches the caller then. Without a second thread to be had
+// (none could be started, or another caller has it), both on the caller.
+void RunOnTwoThreads(void (*call)(void*, std::int32_t), void* context);
+
 // Calls pass(half, firstRow, endRow) for half 0 (rows 0..height/2-1) and
-// half 1 (the rest), at once where it pays. An exception from either half
-// reaches the caller once both have ended.
+// half 1 (the rest), at once where it pays.
 template <class Pass>
 void ForTwoHalves(std::int32_t width, std::int32_t height, Pass pass) {
     const std::int32_t middle = height / 2;
-    const bool worthIt =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) >= kTwoHalvesPixels &&
-        std::thread::hardware_concurrency() >= 2;
-    if (worthIt) {
-        std::exception_ptr lowerFailure;
-        std::thread lower;
-        try {
-            lower = std::thread([&pass, &lowerFailure, middle, height] {
-                try {
-                    pass(1, middle, height);
-                } catch (...) {
-                    lowerFailure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: both halves below, one after the other.
+    auto half = [&pass, middle, height](std::int32_t which) {
+        if (which == 0) {
+            pass(0, 0, middle);
+        } else {
+            pass(1, middle, height);
         }
-        if (lower.joinable()) {
-            try {
-                pass(0, 0, middle);
-            } catch (...) {
-                lower.join();
-                throw;
-            }
-            lower.join();
-            if (lowerFailure) std::rethrow_exception(lowerFailure);
-            return;
-        }
+    };
+    if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) < kTwoHalvesPixels) {
+        half(0);
+        half(1);
+        return;
     }
-    pass(0, 0, middle);
-    pass(1, middle, height);
+    RunOnTwoThreads(
+        [](void* context, std::int32_t which) { (*static_cast<decltype(half)*>(context))(which); },
+        &half);
 }
 
 // ForEachPixelRun over the upper and the lower half of the rows at once
