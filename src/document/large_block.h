@@ -10,9 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <system_error>
-#include <thread>
+
+#include "imaging/two_halves.h"
 
 // `bytes` bytes (a distinct block even for 0); null when they cannot be had.
 std::uint8_t* AllocateLargeBlock(std::size_t bytes);
@@ -25,26 +24,23 @@ void ReleaseKeptLargeBlocks();
 // system backs them now; the contents stay undefined.
 void BackPages(std::uint8_t* block, std::size_t bytes);
 
-// Runs work() while a second thread backs the pages of a large block that
-// the next command will fill, so that the system clears them meanwhile
-// instead of on that command's first writes. Returns when both are done.
-// Small blocks, or a system that will not start a thread, get work() alone.
+// Runs work() while the second thread of the split passes backs the pages
+// of a large block that the next command will fill, so that the system
+// clears them meanwhile instead of on that command's first writes. Returns
+// when both are done. Small blocks get work() alone.
 template <class Work>
 void BackPagesDuring(std::uint8_t* block, std::size_t bytes, Work work) {
     constexpr std::size_t kWorthIt = std::size_t{2} << 20;
-    std::thread backing;
-    if (block != nullptr && bytes >= kWorthIt) {
-        try {
-            backing = std::thread([block, bytes] { BackPages(block, bytes); });
-        } catch (const std::system_error&) {
-            // The pages are backed on their first write instead.
-        }
-    }
-    try {
+    if (block == nullptr || bytes < kWorthIt) {
         work();
-    } catch (...) {
-        if (backing.joinable()) backing.join();
-        throw;
+        return;
     }
-    if (backing.joinable()) backing.join();
+    auto parts = [&](std::int32_t part) {
+        if (part == 0) {
+            work();
+        } else {
+            BackPages(block, bytes);
+        }
+    };
+    RunPartsOnTwoThreads(parts);
 }

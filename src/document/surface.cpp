@@ -64,17 +64,17 @@ void PaintSurface(CSurface& surface, const std::uint8_t* plane) {
     // The document's planes: three-byte pixels with rows back to back, a run
     // per half of the rows, the two at once on a large surface.
     if (g.pixelStride == 3 && g.rowStride == std::int64_t{g.width} * 3) {
-        const auto width = static_cast<std::size_t>(g.width);
-        ForTwoHalves(
-            g.width, g.height, [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
-                const std::size_t first = static_cast<std::size_t>(firstRow) * width;
-                const std::size_t count = static_cast<std::size_t>(endRow - firstRow) * width;
-                std::size_t done = 0;
+        const ImageGeometry packed{g.width, g.height, 3, g.rowStride, 0};
+        ForEachPixelRunByHalves(packed,
+                                [&](std::int32_t, std::ptrdiff_t offset, std::size_t count) {
+                                    std::uint32_t* to = out + offset / 3;
+                                    std::size_t done = 0;
 #if TESSILO_HAS_AVX2_FORMS
-                if (UseAvx2Forms()) done = PaintGroups(plane + 3 * first, out + first, count);
+                                    if (UseAvx2Forms())
+                                        done = PaintGroups(plane + offset, to, count);
 #endif
-                PaintRun(plane + 3 * (first + done), out + first + done, count - done);
-            });
+                                    PaintRun(plane + offset + 3 * done, to + done, count - done);
+                                });
         return;
     }
     for (std::int32_t y = 0; y < g.height; ++y) {

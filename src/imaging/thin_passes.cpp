@@ -1,6 +1,5 @@
 #include "imaging/thin_passes.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>

@@ -1,5 +1,5 @@
-// Internal to the imaging library and the document's surfaces: the one place
-// where an operation uses a second thread. The whole-plane passes whose rows
+// Internal to the imaging library and the document: the one place where an
+// operation uses a second thread. The whole-plane passes whose rows
 // depend only on a few rows around them (the grey conversions, the
 // histogram, the binarizations, a thinning sweep, shrink, expand and noise
 // removal, the surface paints) run over the upper and the lower half of the
@@ -27,26 +27,28 @@ inline constexpr std::size_t kTwoHalvesPixels = std::size_t{1} << 20;
 // (none could be started, or another caller has it), both on the caller.
 void RunOnTwoThreads(void (*call)(void*, std::int32_t), void* context);
 
+// RunOnTwoThreads for a callable: parts(0) on the calling thread, parts(1)
+// on the second.
+template <class Parts>
+void RunPartsOnTwoThreads(Parts& parts) {
+    RunOnTwoThreads([](void* context, std::int32_t part) { (*static_cast<Parts*>(context))(part); },
+                    &parts);
+}
+
 // Calls pass(half, firstRow, endRow) for half 0 (rows 0..height/2-1) and
 // half 1 (the rest), at once where it pays.
 template <class Pass>
 void ForTwoHalves(std::int32_t width, std::int32_t height, Pass pass) {
     const std::int32_t middle = height / 2;
     auto half = [&pass, middle, height](std::int32_t which) {
-        if (which == 0) {
-            pass(0, 0, middle);
-        } else {
-            pass(1, middle, height);
-        }
+        pass(which, which == 0 ? 0 : middle, which == 0 ? middle : height);
     };
     if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) < kTwoHalvesPixels) {
         half(0);
         half(1);
         return;
     }
-    RunOnTwoThreads(
-        [](void* context, std::int32_t which) { (*static_cast<decltype(half)*>(context))(which); },
-        &half);
+    RunPartsOnTwoThreads(half);
 }
 
 // ForEachPixelRun over the upper and the lower half of the rows at once

@@ -44,9 +44,3 @@ void ForEachPixelRunOfRows(const ImageGeometry& geometry, std::int32_t firstRow,
             static_cast<std::size_t>(geometry.width));
     }
 }
-
-// The same over the whole plane.
-template <class Run>
-void ForEachPixelRun(const ImageGeometry& geometry, Run run) {
-    ForEachPixelRunOfRows(geometry, 0, geometry.height, run);
-}
