@@ -18,13 +18,11 @@ constexpr std::size_t BitWords(std::size_t count) { return (count + 63) / 64 + 2
 void ReadLevelBits(const std::uint8_t* pixels, std::size_t count, std::uint64_t* black,
                    std::uint64_t* white);
 
-// Bit sets of the columns left and right of each column of word x.
-inline std::uint64_t LeftOf(const std::uint64_t* bits, std::size_t x) {
-    return bits[x] << 1 | bits[x - 1] >> 63;
-}
-inline std::uint64_t RightOf(const std::uint64_t* bits, std::size_t x) {
-    return bits[x] >> 1 | bits[x + 1] << 63;
-}
+// Bit sets of the columns left and right of each column of the word at
+// `word`, which is never a padding word: the words before and after it are
+// part of the same set.
+inline std::uint64_t LeftOf(const std::uint64_t* word) { return word[0] << 1 | word[-1] >> 63; }
+inline std::uint64_t RightOf(const std::uint64_t* word) { return word[0] >> 1 | word[1] << 63; }
 
 // Calls visit(column) for each set bit of a BitWords(count)-word set, in
 // column order.

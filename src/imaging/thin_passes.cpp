@@ -41,11 +41,11 @@ template <std::int32_t K>
                                                       std::size_t x) {
     // Neighbours clockwise from the upper left.
     const std::uint64_t black[8] = {
-        LeftOf(up.black, x),    up.black[x],   RightOf(up.black, x),  RightOf(mid.black, x),
-        RightOf(down.black, x), down.black[x], LeftOf(down.black, x), LeftOf(mid.black, x)};
+        LeftOf(up.black + x),    up.black[x],   RightOf(up.black + x),  RightOf(mid.black + x),
+        RightOf(down.black + x), down.black[x], LeftOf(down.black + x), LeftOf(mid.black + x)};
     const std::uint64_t white[8] = {
-        LeftOf(up.white, x),    up.white[x],   RightOf(up.white, x),  RightOf(mid.white, x),
-        RightOf(down.white, x), down.white[x], LeftOf(down.white, x), LeftOf(mid.white, x)};
+        LeftOf(up.white + x),    up.white[x],   RightOf(up.white + x),  RightOf(mid.white + x),
+        RightOf(down.white + x), down.white[x], LeftOf(down.white + x), LeftOf(mid.white + x)};
     auto fits = [&](std::int32_t d) {
         return black[d & 7] & black[(d + 1) & 7] & black[(d + 2) & 7] & white[(d + 4) & 7] &
                white[(d + 5) & 7] & white[(d + 6) & 7];
@@ -287,12 +287,16 @@ class PendingWords {
         // Words with pixels to remove gather at the front of the list, in
         // the order judged, their marks beside them; nothing changes before
         // every word is judged.
+        // The rows above, at and below a word are the first three rows seen
+        // from the word above it, which never lies in the top row.
+        const BitRow up = Row(0);
+        const BitRow mid = Row(m_words);
+        const BitRow down = Row(2 * m_words);
         std::size_t marked = 0;
         for (std::size_t i = 0; i < judged; ++i) {
             const std::size_t at = list[i];
             m_flags[at] = static_cast<std::uint8_t>(m_flags[at] & ~bit);
-            const std::uint64_t marks =
-                JudgeWord<K>(Row(at - m_words), Row(at), Row(at + m_words), 0);
+            const std::uint64_t marks = JudgeWord<K>(up, mid, down, at - m_words);
             list[marked] = static_cast<std::uint32_t>(at);
             m_marks[marked] = marks;
             marked += marks != 0 ? 1 : 0;
@@ -314,7 +318,7 @@ class PendingWords {
         return removed;
     }
 
-    // The bit sets from word `at` on, so that its word is word 0.
+    // The bit sets from word `at` on.
     BitRow Row(std::size_t at) { return {&m_black[at], &m_white[at]}; }
 
     // Flags for `passes` the words holding the neighbours of the pixels
