@@ -1,11 +1,53 @@
 // Feeds arbitrary command lines to the option parser: the bytes split at each
-// NUL into arguments. Whatever it accepts must keep the rules of the chain.
+// NUL into arguments. Whatever it accepts must keep the rules of the command
+// line, and must read back the same when written out again in a canonical
+// order.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
+
+namespace {
+
+bool SameOptions(const CliOptions& a, const CliOptions& b) {
+    return a.action == b.action && a.input == b.input && a.greyCommand == b.greyCommand &&
+           a.binCommand == b.binCommand && a.opCommands == b.opCommands && a.output == b.output &&
+           a.histogram == b.histogram && a.trace == b.trace && a.sheet == b.sheet;
+}
+
+bool RulesKept(const CliOptions& options) {
+    const bool filesNamed =
+        (!options.output || !options.output->empty()) && (!options.sheet || !options.sheet->empty());
+    if (options.sheet) {
+        // The sheet runs every method itself and writes nothing else.
+        return filesNamed && !options.greyCommand && !options.binCommand && !options.output &&
+               !options.histogram && !options.trace;
+    }
+    return filesNamed && (!options.binCommand || options.greyCommand) &&
+           (options.opCommands.empty() || options.binCommand) &&
+           (!options.histogram || options.greyCommand) && (!options.trace || options.greyCommand);
+}
+
+// The options as a command line, each once and in a fixed order.
+std::vector<std::string> Canonical(const CliOptions& options) {
+    std::vector<std::string> args{options.input};
+    auto add = [&args](const char* option, std::string_view value) {
+        args.emplace_back(option);
+        args.emplace_back(value);
+    };
+    if (options.greyCommand) add("--grey", CommandName(*options.greyCommand));
+    if (options.binCommand) add("--bin", CommandName(*options.binCommand));
+    for (const std::int32_t op : options.opCommands) add("--op", CommandName(op));
+    if (options.output) add("--output", *options.output);
+    if (options.sheet) add("--sheet", *options.sheet);
+    if (options.histogram) args.emplace_back("--histogram");
+    if (options.trace) args.emplace_back("--trace");
+    return args;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args(1);
@@ -17,11 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const CliParseResult parsed = ParseCliArguments(args);
-    if (!parsed.Ok() || parsed.options.action != CliAction::Run) return 0;
-    const CliOptions& options = parsed.options;
-    const bool chainKept = (!options.binCommand || options.greyCommand) &&
-                           (options.opCommands.empty() || options.binCommand) &&
-                           (!options.histogram || options.greyCommand);
-    if (!chainKept) std::abort();
+    if (!parsed.Ok()) {
+        if (parsed.options.action != CliAction::Run) std::abort();  // help ends the parse
+        return 0;
+    }
+    if (parsed.options.action != CliAction::Run) return 0;
+    if (!RulesKept(parsed.options)) std::abort();
+    // An input that looks like an option cannot be written back; every other
+    // accepted line must read the same again.
+    if (parsed.options.input.size() > 1 && parsed.options.input[0] == '-') std::abort();
+    const CliParseResult again = ParseCliArguments(Canonical(parsed.options));
+    if (!again.Ok() || !SameOptions(parsed.options, again.options)) std::abort();
     return 0;
 }

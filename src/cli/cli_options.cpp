@@ -72,7 +72,7 @@ class Parser {
             }
         } else if (arg == "--output") {
             if (Repeated(arg, m_result.options.output.has_value())) return;
-            if (const auto value = TakeValue(arg)) m_result.options.output = *value;
+            if (const auto value = TakeFileValue(arg)) m_result.options.output = *value;
         } else if (arg == "--histogram") {
             if (Repeated(arg, m_result.options.histogram)) return;
             m_result.options.histogram = true;
@@ -81,7 +81,7 @@ class Parser {
             m_result.options.trace = true;
         } else if (arg == "--sheet") {
             if (Repeated(arg, m_result.options.sheet.has_value())) return;
-            if (const auto value = TakeValue(arg)) m_result.options.sheet = *value;
+            if (const auto value = TakeFileValue(arg)) m_result.options.sheet = *value;
         } else if (arg.size() > 1 && arg[0] == '-') {
             Fail("unknown option " + Quoted(arg));
         } else if (m_haveInput) {
@@ -151,6 +151,16 @@ class Parser {
             return std::nullopt;
         }
         return m_args[m_next++];
+    }
+
+    // An empty name would reach the file system as no file at all.
+    std::optional<std::string> TakeFileValue(const std::string& option) {
+        auto value = TakeValue(option);
+        if (value && value->empty()) {
+            Fail(Quoted(option) + " needs a file name");
+            return std::nullopt;
+        }
+        return value;
     }
 
     bool Repeated(const std::string& option, bool alreadyGiven) {

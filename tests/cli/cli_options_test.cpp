@@ -34,6 +34,8 @@ const UsageErrorCase kUsageErrors[] = {
      {"a.bmp", "--grey", "mono", "--bin", "local", "--op"},
      "'--op' needs a value"},
     {"output without value", {"a.bmp", "--output"}, "'--output' needs a value"},
+    {"empty output name", {"a.bmp", "--grey", "mono", "--output", ""}, "'--output' needs a file name"},
+    {"empty sheet name", {"a.bmp", "--sheet", "", "--op", "shrink"}, "'--sheet' needs a file name"},
     {"unknown grey value", {"a.bmp", "--grey", "MONO"}, "unknown value 'MONO' for '--grey'"},
     {"option taken as grey value",
      {"a.bmp", "--grey", "--bin", "batch"},
