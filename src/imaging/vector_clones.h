@@ -3,6 +3,8 @@
 // TESSILO_VECTOR_CLONES is compiled twice, for the baseline instruction set
 // and for AVX2, and the loader picks the one the processor runs; the results
 // are the same bytes either way, since the loops use integer arithmetic only.
+// Under AddressSanitizer and ThreadSanitizer, whose run-time is not ready when
+// the loader resolves the clones, each function is compiled once.
 // Such functions stay inside their file (anonymous namespace): a caller in
 // another file must reach one plain symbol.
 #pragma once
@@ -13,7 +15,7 @@
 #include "imaging/geometry.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__AVX2__) && \
-    !defined(__SANITIZE_ADDRESS__)
+    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define TESSILO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TESSILO_VECTOR_CLONES
