@@ -5,7 +5,7 @@
 
 #include "bench_fixtures.h"
 #include "bench_suites.h"
-#include "document/large_block.h"
+#include "platform/large_block.h"
 #include "document/surface.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"

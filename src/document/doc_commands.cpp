@@ -6,7 +6,7 @@
 #include "imaging/binarize.h"
 #include "imaging/geometry.h"
 #include "imaging/grey.h"
-#include "imaging/modes.h"
+#include "document/modes.h"
 #include "imaging/plane_utils.h"
 #include "imaging/shape.h"
 #include "imaging/thinning.h"

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "document/bmp_geometry.h"
-#include "document/large_block.h"
+#include "platform/large_block.h"
 #include "document/regular_file.h"
 #include "document/surface.h"
 #include "document/tessilo_doc.h"
@@ -124,8 +124,8 @@ std::int32_t CTessiloDoc::LoadBmpFile(const std::string& path) {
     });
 
     g_imageLoaded = -1;
-    m_greyMode = 0;
-    m_binMode = 0;
+    m_greyMode = GREY_NONE;
+    m_binMode = BIN_NONE;
     m_host.EndWaitCursor();
     return 1;
 }
@@ -134,8 +134,8 @@ void CTessiloDoc::ReturnToStartUpState() {
     FreePlanes();
     g_geometry = ImageGeometry{};
     g_imageLoaded = 0;
-    m_greyMode = 0;
-    m_binMode = 0;
+    m_greyMode = GREY_NONE;
+    m_binMode = BIN_NONE;
     for (std::int32_t popup : {POPUP_GREY, POPUP_BINARIZE, POPUP_PROCESS})
         m_host.EnableMenuPopup(popup, false);
     m_host.DrawMenuBar();

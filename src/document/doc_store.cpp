@@ -1,4 +1,4 @@
-#include "document/large_block.h"
+#include "platform/large_block.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
 

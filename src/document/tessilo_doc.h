@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/bmp_headers.h"
+#include "document/modes.h"
 #include "framework/cmd_ui.h"
 #include "framework/command_map.h"
 #include "framework/host.h"
@@ -96,8 +97,8 @@ public:
     std::uint8_t* m_pBinary = nullptr;
     std::uint8_t* m_pWork = nullptr;
 
-    std::int32_t m_greyMode = 0;  // GreyMode run last; 0 since the last load
-    std::int32_t m_binMode = 0;   // BinMode run last; 0 since the last load or grey
+    std::int32_t m_greyMode = GREY_NONE;  // GreyMode run last; none since the last load
+    std::int32_t m_binMode = BIN_NONE;    // BinMode run last; none since the last load or grey
 
 private:
     // The steps every command of a kind shares; `run` is the image operation.

@@ -7,7 +7,7 @@
 #include "imaging/grey_avx2.h"
 #include "imaging/grey_values.h"
 #include "imaging/pixel_walk.h"
-#include "imaging/two_halves.h"
+#include "platform/two_halves.h"
 #include "imaging/vector_clones.h"
 
 namespace {

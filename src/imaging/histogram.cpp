@@ -4,7 +4,7 @@
 #include <array>
 
 #include "imaging/pixel_walk.h"
-#include "imaging/two_halves.h"
+#include "platform/two_halves.h"
 #include "imaging/vector_clones.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "imaging/level_rows.h"
 #include "imaging/pixel_access.h"
 #include "imaging/plane_utils.h"
-#include "imaging/two_halves.h"
+#include "platform/two_halves.h"
 #include "imaging/vector_clones.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "imaging/level_bits.h"
 #include "imaging/level_rows.h"
 #include "imaging/pixel_walk.h"
-#include "imaging/two_halves.h"
+#include "platform/two_halves.h"
 #include "imaging/vector_clones.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "imaging/two_halves.h"
+#include "platform/two_halves.h"
 
 #include <atomic>
 #include <chrono>

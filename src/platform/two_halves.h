@@ -1,9 +1,8 @@
-// Internal to the imaging library and the document: the one place where an
-// operation uses a second thread. The whole-plane passes whose rows
-// depend only on a few rows around them (the grey conversions, the
-// histogram, the binarizations, a thinning sweep, shrink, expand and noise
-// removal, the surface paints) run over the upper and the lower half of the
-// rows at once on a large plane, the lower half on a second thread that the
+// The one place where a pass over a plane uses a second thread. The
+// whole-plane passes whose rows depend only on a few rows around them (the
+// grey conversions, the histogram, the binarizations, a thinning sweep,
+// shrink, expand and noise removal, the surface paints) run over the upper
+// and the lower half of the rows at once on a large plane, the lower half on a second thread that the
 // first such pass starts and later ones reuse, and return when both are
 // done. Each half writes only rows of its own and reads none the other
 // writes, so the result is the same bytes as one pass. Small planes, a
@@ -13,9 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#include "imaging/geometry.h"
-#include "imaging/vector_clones.h"
 
 // Planes of fewer pixels stay on one thread: handing half over costs tens
 // of microseconds.
@@ -49,17 +45,4 @@ void ForTwoHalves(std::int32_t width, std::int32_t height, Pass pass) {
         return;
     }
     RunPartsOnTwoThreads(half);
-}
-
-// ForEachPixelRun over the upper and the lower half of the rows at once
-// where ForTwoHalves runs them so: run(half, offset, pixels).
-template <class Run>
-void ForEachPixelRunByHalves(const ImageGeometry& geometry, Run run) {
-    ForTwoHalves(geometry.width, geometry.height,
-                 [&](std::int32_t half, std::int32_t firstRow, std::int32_t endRow) {
-                     ForEachPixelRunOfRows(geometry, firstRow, endRow,
-                                           [&](std::ptrdiff_t offset, std::size_t pixels) {
-                                               run(half, offset, pixels);
-                                           });
-                 });
 }

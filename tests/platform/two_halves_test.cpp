@@ -1,6 +1,6 @@
 // The split of a large plane's rows over two threads: every row once, and a
 // failure in either half reaches the caller only after both halves ended.
-#include "imaging/two_halves.h"
+#include "platform/two_halves.h"
 
 #include <gtest/gtest.h>
 

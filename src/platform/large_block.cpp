@@ -1,4 +1,4 @@
-#include "document/large_block.h"
+#include "platform/large_block.h"
 
 #include <cstdlib>
 #include <limits>
