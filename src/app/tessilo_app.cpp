@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t AFX_IDS_APP_TITLE = 57344;
 // One reverse-DNS id: desktop file, icons and metainfo use it too.
 constexpr const char* kDesktopFileName = "org.tessilo.Tessilo";
 

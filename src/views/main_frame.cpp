@@ -22,8 +22,6 @@ namespace {
 constexpr int kMinimumPaneWidth = 16;
 constexpr std::array<std::int32_t, 3> kIndicatorIds = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
                                                         ID_INDICATOR_SCRL};
-// The idle text of the message pane.
-constexpr std::int32_t AFX_IDS_IDLEMESSAGE = 57345;
 
 }  // namespace
 
