@@ -151,7 +151,7 @@ int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
         last = document.m_pBinary;
     }
     for (const std::int32_t command : options.opCommands) {
-        if (options.trace) trace.BeforeOperation(document, command);
+        if (options.trace) trace.BeforeOperation(command);
         RouteCommand(document, commands, command);
         if (options.trace) trace.AfterOperation(document, command);
     }

@@ -16,7 +16,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "imaging/thinning_record.h"
 
 class CTessiloDoc;
 
@@ -25,7 +28,7 @@ class CRunTrace {
     void BeforeGrey(const CTessiloDoc& document, std::int32_t command);
     void BeforeBinarization(std::int32_t command);
     void AfterBinarization(const CTessiloDoc& document, std::int32_t command);
-    void BeforeOperation(const CTessiloDoc& document, std::int32_t command);
+    void BeforeOperation(std::int32_t command);
     void AfterOperation(const CTessiloDoc& document, std::int32_t command);
 
     const std::string& Text() const { return m_text; }
@@ -33,8 +36,10 @@ class CRunTrace {
    private:
     void Fact(const std::string& step, const std::string& fact);
     void BlackShare(const std::string& step, const std::uint8_t* plane);
-    void ThinningCounts(const std::string& step, const std::uint8_t* binary, bool untilStable);
+    void ThinningCounts(const std::string& step);
 
     std::string m_text;
     std::int32_t m_operations = 0;
+    ThinningRecord m_thinning;  // what the operation under way thins
+    std::optional<CThinningRecorder> m_recorder;
 };
