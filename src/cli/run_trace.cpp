@@ -52,18 +52,13 @@ void CRunTrace::AfterBinarization(const CTessiloDoc& document, std::int32_t comm
     BlackShare(Step("bin", command), document.m_pBinary);
 }
 
-void CRunTrace::BeforeOperation(std::int32_t command) {
-    ++m_operations;
-    // The sweeps report as they thin, so the operation runs once.
-    m_thinning = ThinningRecord{};
-    if (command == ID_THIN || command == ID_THIN2) m_recorder.emplace(m_thinning);
-}
+void CRunTrace::BeforeOperation() { ++m_operations; }
 
-void CRunTrace::AfterOperation(const CTessiloDoc& document, std::int32_t command) {
-    m_recorder.reset();
+void CRunTrace::AfterOperation(const CTessiloDoc& document, std::int32_t command,
+                               const ThinningRecord& thinning) {
     const std::string step =
         "op " + std::to_string(m_operations) + " " + std::string(CommandName(command));
-    ThinningCounts(step);
+    ThinningCounts(step, thinning);
     BlackShare(step, document.m_pBinary);
 }
 
@@ -81,12 +76,12 @@ void CRunTrace::BlackShare(const std::string& step, const std::uint8_t* plane) {
                    Percent(black, total) + ")");
 }
 
-void CRunTrace::ThinningCounts(const std::string& step) {
-    for (std::size_t sweep = 0; sweep < m_thinning.removed.size(); ++sweep) {
+void CRunTrace::ThinningCounts(const std::string& step, const ThinningRecord& thinning) {
+    for (std::size_t sweep = 0; sweep < thinning.removed.size(); ++sweep) {
         const std::string name = "sweep " + std::to_string(sweep + 1);
         std::int32_t removed = 0;
         for (std::int32_t pass = 0; pass < kThinPasses; ++pass) {
-            const std::int32_t count = m_thinning.removed[sweep][static_cast<std::size_t>(pass)];
+            const std::int32_t count = thinning.removed[sweep][static_cast<std::size_t>(pass)];
             Fact(step,
                  name + " pass " + std::to_string(pass + 1) + " removed " + std::to_string(count));
             removed += count;
