@@ -7,8 +7,10 @@ thread_local ThinningRecord* t_record = nullptr;
 
 }  // namespace
 
-CThinningRecorder::CThinningRecorder(ThinningRecord& record) { t_record = &record; }
+CThinningRecorder::CThinningRecorder(ThinningRecord& record) : m_outer(t_record) {
+    t_record = &record;
+}
 
-CThinningRecorder::~CThinningRecorder() { t_record = nullptr; }
+CThinningRecorder::~CThinningRecorder() { t_record = m_outer; }
 
 ThinningRecord* ThinningRecordOfThread() { return t_record; }

@@ -25,11 +25,15 @@ struct ThinningRecord {
 
 class CThinningRecorder {
    public:
-    // Only one at a time on a thread.
+    // The innermost of nested recorders records; the outer one takes over
+    // again when it ends.
     explicit CThinningRecorder(ThinningRecord& record);
     ~CThinningRecorder();
     CThinningRecorder(const CThinningRecorder&) = delete;
     CThinningRecorder& operator=(const CThinningRecorder&) = delete;
+
+   private:
+    ThinningRecord* m_outer;
 };
 
 // The record of the calling thread's recorder; null without one.

@@ -412,21 +412,31 @@ TEST(ThinningRecord, AgreesWithTheSweepsOneByOneInEveryLayout) {
     }
 }
 
-// Recording keeps only what the recorder's lifetime covers.
+// Recording keeps only what the recorder's lifetime covers; an inner
+// recorder takes the thinnings from the outer one while it lives.
 TEST(ThinningRecord, OnlyWhileTheRecorderLives) {
-    const TestPlane input = FilledPlane(5, 5, kBlack);
-    UseGeometry(5, 5);
-    ThinningRecord record;
-    {
-        CThinningRecorder recorder(record);
+    const TestPlane block = PlaneFromText({"....", ".##.", ".##.", "...."});
+    const TestPlane black = FilledPlane(5, 5, kBlack);
+    auto thin = [](const TestPlane& input) {
+        UseGeometry(input.width, input.height);
         TestPlane first = input;
         TestPlane second = Scratch(input);
         Thin(first.data(), second.data());
+    };
+    ThinningRecord outer;
+    ThinningRecord inner;
+    {
+        CThinningRecorder outerRecorder(outer);
+        thin(black);
+        {
+            CThinningRecorder innerRecorder(inner);
+            thin(block);
+        }
+        thin(black);
     }
-    TestPlane first = input;
-    TestPlane second = Scratch(input);
-    Thin(first.data(), second.data());
-    EXPECT_EQ(record.removed, (std::vector<PassCounts>{{3, 1, 0, 0}}));
+    thin(block);
+    EXPECT_EQ(outer.removed, (std::vector<PassCounts>{{3, 1, 0, 0}, {3, 1, 0, 0}}));
+    EXPECT_EQ(inner.removed, (std::vector<PassCounts>{{1, 0, 0, 0}}));
     EXPECT_EQ(ThinningRecordOfThread(), nullptr);
 }
 
