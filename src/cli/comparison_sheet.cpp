@@ -18,10 +18,6 @@ constexpr Rgb kBackground{224, 224, 224};
 constexpr Rgb kInk{0, 0, 0};
 constexpr Rgb kFrame{255, 0, 0};
 
-std::int32_t CeilDiv(std::int32_t value, std::int32_t divisor) {
-    return static_cast<std::int32_t>((std::int64_t{value} + divisor - 1) / divisor);
-}
-
 // The two labels of a tile: command-line words, then the window's menu names.
 struct Label {
     std::string words;
@@ -104,8 +100,8 @@ ComparisonSheet BuildComparisonSheet(CTessiloDoc& document,
         sheet.zoom = std::max(1, std::min(kLargestTileSide / sheet.detail->width,
                                           kLargestTileSide / sheet.detail->height));
     }
-    const std::int32_t wholeWidth = ReducedSide(g.width, sheet.scale);
-    const std::int32_t wholeHeight = ReducedSide(g.height, sheet.scale);
+    const std::int32_t wholeWidth = CeilDiv(g.width, sheet.scale);
+    const std::int32_t wholeHeight = CeilDiv(g.height, sheet.scale);
     const std::int32_t tileWidth = sheet.detail ? sheet.detail->width * sheet.zoom : wholeWidth;
     const std::int32_t tileHeight = sheet.detail ? sheet.detail->height * sheet.zoom : wholeHeight;
 

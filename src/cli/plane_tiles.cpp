@@ -40,14 +40,14 @@ struct Block {
 
 }  // namespace
 
-std::int32_t ReducedSide(std::int32_t side, std::int32_t scale) {
-    return static_cast<std::int32_t>((std::int64_t{side} + scale - 1) / scale);
+std::int32_t CeilDiv(std::int32_t value, std::int32_t divisor) {
+    return static_cast<std::int32_t>((std::int64_t{value} + divisor - 1) / divisor);
 }
 
 void DrawReduced(CCanvas& canvas, std::int32_t left, std::int32_t top, const std::uint8_t* plane,
                  const ImageGeometry& geometry, std::int32_t scale, BlockRule rule) {
-    const std::int32_t tileWidth = ReducedSide(geometry.width, scale);
-    const std::int32_t tileHeight = ReducedSide(geometry.height, scale);
+    const std::int32_t tileWidth = CeilDiv(geometry.width, scale);
+    const std::int32_t tileHeight = CeilDiv(geometry.height, scale);
     std::vector<Block> blocks(static_cast<std::size_t>(tileWidth));
     for (std::int32_t y = 0; y < tileHeight; ++y) {
         std::fill(blocks.begin(), blocks.end(), Block{});

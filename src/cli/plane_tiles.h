@@ -20,8 +20,9 @@ enum class BlockRule {
     Darkest,
 };
 
-// Tile sides of a width x height picture reduced by `scale`.
-std::int32_t ReducedSide(std::int32_t side, std::int32_t scale);
+// value / divisor rounded up, for positive divisors: the side of a tile that
+// shows a side of the picture reduced by `divisor`.
+std::int32_t CeilDiv(std::int32_t value, std::int32_t divisor);
 
 // Draws `plane` with its upper left corner at (left, top) of `canvas`, each
 // scale x scale block of it (fewer pixels at the right and bottom edges)

@@ -37,8 +37,8 @@ TestPlane LinePlane(std::int32_t size, std::int32_t row0, std::int32_t column0, 
 // Every reduced pixel is black exactly when its block holds a black pixel of
 // the plane; the first one that is not, or "".
 std::string CheckDarkest(const CCanvas& tile, const TestPlane& plane, std::int32_t scale) {
-    for (std::int32_t y = 0; y < ReducedSide(plane.height, scale); ++y) {
-        for (std::int32_t x = 0; x < ReducedSide(plane.width, scale); ++x) {
+    for (std::int32_t y = 0; y < CeilDiv(plane.height, scale); ++y) {
+        for (std::int32_t x = 0; x < CeilDiv(plane.width, scale); ++x) {
             bool black = false;
             for (std::int32_t row = y * scale; row < std::min(plane.height, (y + 1) * scale);
                  ++row) {
@@ -79,7 +79,7 @@ TEST(PlaneTiles, OnePixelLinesSurviveEveryReduction) {
             for (std::int32_t scale = 2; scale <= 9; ++scale) {
                 SCOPED_TRACE(testing::Message()
                              << angle.name << ", offset " << offset << ", 1/" << scale);
-                CCanvas tile(ReducedSide(kSize, scale), ReducedSide(kSize, scale), Rgb{7, 7, 7});
+                CCanvas tile(CeilDiv(kSize, scale), CeilDiv(kSize, scale), Rgb{7, 7, 7});
                 DrawReduced(tile, 0, 0, plane.data(), GeometryOf(plane), scale, BlockRule::Darkest);
                 EXPECT_EQ(CheckDarkest(tile, plane, scale), "");
             }
