@@ -115,7 +115,8 @@ ComparisonSheet BuildComparisonSheet(CTessiloDoc& document,
                                   CCanvas::TextWidth(labels.back().menus)});
         }
     }
-    const std::vector<std::string> head = HeadLines(sheet, detail);
+    sheet.notes = HeadLines(sheet, detail);
+    const std::vector<std::string>& head = sheet.notes;
     std::int32_t headWidth = wholeWidth + (sheet.detail ? kGap + tileWidth : 0);
     for (const std::string& line : head) headWidth = std::max(headWidth, CCanvas::TextWidth(line));
     const std::int32_t headHeight = static_cast<std::int32_t>(head.size()) * kLineHeight +

@@ -44,6 +44,8 @@ struct SheetTile {
 
 struct ComparisonSheet {
     CCanvas image;
+    // The lines over the original: its size, then how the tiles show it.
+    std::vector<std::string> notes;
     // The whole-picture tiles show each scale x scale block as one pixel.
     std::int32_t scale = 1;
     SheetTile original;  // the whole picture

@@ -102,6 +102,12 @@ TEST(ComparisonSheet, LargePicturesAreShownAtAnIntegerFraction) {
     const std::string path = dir.Write("wide.bmp", BottomUpBmp(DistinctPicture(803, 5)));
     const ComparisonSheet sheet = SheetOf(path, {});
     EXPECT_EQ(sheet.scale, 3);  // the first factor that brings 803 within 400
+    EXPECT_EQ(sheet.notes,
+              (std::vector<std::string>{
+                  "original  803 x 5",
+                  "every tile at 1/3: original and grey tiles the mean of each 3 x 3 block "
+                  "(halves rounded up),",
+                  "two-level tiles black where any pixel of the block is black"}));
 
     // The first block of the original: its mean, halves rounded up.
     LoadedDocument loaded(path);
@@ -149,6 +155,11 @@ TEST(ComparisonSheet, DetailShowsTheRegionAtOneToOneInEveryTile) {
         ASSERT_TRUE(sheet.detail.has_value());
         EXPECT_EQ(*sheet.detail, c.shown);
         EXPECT_EQ(sheet.zoom, c.zoom);
+        const bool clipped = !(c.asked == c.shown);
+        EXPECT_EQ(sheet.notes.size(), clipped ? 4u : 3u);
+        EXPECT_EQ(
+            sheet.notes.back() == "(" + RegionText(c.asked) + " asked, clipped to the picture)",
+            clipped);
         {
             LoadedDocument loaded(path);
             EXPECT_EQ(CompareTile(sheet.image, sheet.originalDetail, loaded.document.m_pOriginal,
