@@ -4,28 +4,41 @@
 // order.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "framework/command_ids.h"
 
 namespace {
 
 bool SameOptions(const CliOptions& a, const CliOptions& b) {
     return a.action == b.action && a.input == b.input && a.greyCommand == b.greyCommand &&
            a.binCommand == b.binCommand && a.opCommands == b.opCommands && a.output == b.output &&
-           a.histogram == b.histogram && a.trace == b.trace && a.sheet == b.sheet;
+           a.histogram == b.histogram && a.trace == b.trace && a.sheet == b.sheet &&
+           a.detail == b.detail && a.thinningMap == b.thinningMap;
 }
+
+bool Named(const std::optional<std::string>& file) { return !file || !file->empty(); }
 
 bool RulesKept(const CliOptions& options) {
     const bool filesNamed =
-        (!options.output || !options.output->empty()) && (!options.sheet || !options.sheet->empty());
+        Named(options.output) && Named(options.sheet) && Named(options.thinningMap);
+    const bool regionWhole =
+        !options.detail || (options.detail->left >= 0 && options.detail->top >= 0 &&
+                            options.detail->width >= 1 && options.detail->height >= 1);
     if (options.sheet) {
         // The sheet runs every method itself and writes nothing else.
-        return filesNamed && !options.greyCommand && !options.binCommand && !options.output &&
-               !options.histogram && !options.trace;
+        return filesNamed && regionWhole && !options.greyCommand && !options.binCommand &&
+               !options.output && !options.histogram && !options.trace && !options.thinningMap;
     }
-    return filesNamed && (!options.binCommand || options.greyCommand) &&
+    const bool mapOfAThinning =
+        !options.thinningMap ||
+        (!options.opCommands.empty() &&
+         (options.opCommands.back() == ID_THIN || options.opCommands.back() == ID_THIN2));
+    return filesNamed && !options.detail && mapOfAThinning &&
+           (!options.binCommand || options.greyCommand) &&
            (options.opCommands.empty() || options.binCommand) &&
            (!options.histogram || options.greyCommand) && (!options.trace || options.greyCommand);
 }
@@ -42,6 +55,8 @@ std::vector<std::string> Canonical(const CliOptions& options) {
     for (const std::int32_t op : options.opCommands) add("--op", CommandName(op));
     if (options.output) add("--output", *options.output);
     if (options.sheet) add("--sheet", *options.sheet);
+    if (options.detail) add("--detail", RegionText(*options.detail));
+    if (options.thinningMap) add("--thinning-map", *options.thinningMap);
     if (options.histogram) args.emplace_back("--histogram");
     if (options.trace) args.emplace_back("--trace");
     return args;

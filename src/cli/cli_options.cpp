@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -8,30 +9,71 @@
 
 const char* const kCliUsage =
     "usage: tessilo-cli INPUT.bmp [--grey mono|mono2|hls|hls2] [--bin batch|local|hysteresis] "
-    "[--op thin|thin2|shrink|expand|denoise]... [--output OUT.bmp] [--histogram] [--trace]\n"
-    "       tessilo-cli INPUT.bmp --sheet OUT.png [--op thin|thin2|shrink|expand|denoise]...";
+    "[--op thin|thin2|shrink|expand|denoise]... [--output OUT.bmp] [--histogram] [--trace] "
+    "[--thinning-map OUT.png]\n"
+    "       tessilo-cli INPUT.bmp --sheet OUT.png [--detail X,Y,W,H] "
+    "[--op thin|thin2|shrink|expand|denoise]...";
 const char* const kCliVersion = "tessilo-cli 1.0";
 
 namespace {
 
+// The menu texts are the window's own, kept here because the tool does not
+// reach the window's resources; a test holds the two together.
 constexpr std::array kGreyValues{
-    NamedCommand{"mono", ID_MONO},
-    NamedCommand{"mono2", ID_MONO2},
-    NamedCommand{"hls", ID_HLS},
-    NamedCommand{"hls2", ID_HLS2},
+    NamedCommand{"mono", ID_MONO, "Mono(&1)"},
+    NamedCommand{"mono2", ID_MONO2, "Mono2(&2)"},
+    NamedCommand{"hls", ID_HLS, "HLS(&3)"},
+    NamedCommand{"hls2", ID_HLS2, "HLS2(&4)"},
 };
 
 constexpr std::array kBinValues{
-    NamedCommand{"batch", ID_BIN_BATCH},
-    NamedCommand{"local", ID_BIN_LOCAL},
-    NamedCommand{"hysteresis", ID_BIN_HYSTERESIS},
+    NamedCommand{"batch", ID_BIN_BATCH, "一括処理(&1)"},
+    NamedCommand{"local", ID_BIN_LOCAL, "局所処理(&2)"},
+    NamedCommand{"hysteresis", ID_BIN_HYSTERESIS, "ヒステリシス処理(&3)"},
 };
 
 constexpr std::array kOpValues{
-    NamedCommand{"thin", ID_THIN},       NamedCommand{"thin2", ID_THIN2},
-    NamedCommand{"shrink", ID_SHRINK},   NamedCommand{"expand", ID_EXPAND},
-    NamedCommand{"denoise", ID_DENOISE},
+    NamedCommand{"thin", ID_THIN, "細線化(&T)"},
+    NamedCommand{"thin2", ID_THIN2, "細線化2(&A)"},
+    NamedCommand{"shrink", ID_SHRINK, "収縮(&C)"},
+    NamedCommand{"expand", ID_EXPAND, "膨張(&E)"},
+    NamedCommand{"denoise", ID_DENOISE, "ノイズ除去(&N)"},
 };
+
+const NamedCommand* FindCommand(std::int32_t command) {
+    for (const auto table : {GreyMethods(), Binarizations(), ShapeOperations()}) {
+        for (const NamedCommand& entry : table) {
+            if (entry.command == command) return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// A whole number of up to nine digits, so it fits 32 bits with room to add.
+std::optional<std::int32_t> WholeNumber(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    std::int32_t value = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        value = value * 10 + (digit - '0');
+    }
+    return value;
+}
+
+// "X,Y,W,H": four whole numbers, the width and height at least 1.
+std::optional<PictureRegion> ParseRegion(std::string_view text) {
+    std::array<std::int32_t, 4> numbers{};
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::size_t comma = i + 1 < numbers.size() ? text.find(',') : text.size();
+        if (comma == std::string_view::npos) return std::nullopt;
+        const auto number = WholeNumber(text.substr(0, comma));
+        if (!number) return std::nullopt;
+        numbers[i] = *number;
+        text.remove_prefix(std::min(text.size(), comma + 1));
+    }
+    if (numbers[2] < 1 || numbers[3] < 1) return std::nullopt;
+    return PictureRegion{numbers[0], numbers[1], numbers[2], numbers[3]};
+}
 
 // Built up in place: g++ 12 at -O3 misreads "'" + std::string(...) as an
 // overlapping copy and warns.
@@ -82,6 +124,20 @@ class Parser {
         } else if (arg == "--sheet") {
             if (Repeated(arg, m_result.options.sheet.has_value())) return;
             if (const auto value = TakeFileValue(arg)) m_result.options.sheet = *value;
+        } else if (arg == "--detail") {
+            if (Repeated(arg, m_result.options.detail.has_value())) return;
+            if (const auto value = TakeValue(arg)) {
+                m_result.options.detail = ParseRegion(*value);
+                if (!m_result.options.detail) {
+                    Fail(Quoted(arg) +
+                         " needs a region X,Y,W,H of whole numbers, W and H at "
+                         "least 1, not " +
+                         Quoted(*value));
+                }
+            }
+        } else if (arg == "--thinning-map") {
+            if (Repeated(arg, m_result.options.thinningMap.has_value())) return;
+            if (const auto value = TakeFileValue(arg)) m_result.options.thinningMap = *value;
         } else if (arg.size() > 1 && arg[0] == '-') {
             Fail("unknown option " + Quoted(arg));
         } else if (m_haveInput) {
@@ -99,6 +155,8 @@ class Parser {
             Fail("no input file");
         } else if (options.sheet) {
             CheckSheetCombination();
+        } else if (options.detail) {
+            Fail("'--detail' needs '--sheet'");
         } else if (options.binCommand && !options.greyCommand) {
             Fail("'--bin' needs '--grey'");
         } else if (!options.opCommands.empty() && !options.binCommand) {
@@ -107,6 +165,9 @@ class Parser {
             Fail("'--histogram' needs '--grey'");
         } else if (options.trace && !options.greyCommand) {
             Fail("'--trace' needs '--grey'");
+        } else if (options.thinningMap &&
+                   (options.opCommands.empty() || !ThinningCommand(options.opCommands.back()))) {
+            Fail("'--thinning-map' needs a last '--op' that thins: thin or thin2");
         }
     }
 
@@ -118,7 +179,8 @@ class Parser {
              {std::pair{options.greyCommand.has_value(), "--grey"},
               std::pair{options.binCommand.has_value(), "--bin"},
               std::pair{options.output.has_value(), "--output"},
-              std::pair{options.histogram, "--histogram"}, std::pair{options.trace, "--trace"}}) {
+              std::pair{options.histogram, "--histogram"}, std::pair{options.trace, "--trace"},
+              std::pair{options.thinningMap.has_value(), "--thinning-map"}}) {
             if (given) {
                 Fail(Quoted(option) + " cannot be used with '--sheet'");
                 return;
@@ -153,7 +215,7 @@ class Parser {
         return m_args[m_next++];
     }
 
-    // An empty name would reach the file system as no file at all.
+    // A file option's value; an empty one names no file.
     std::optional<std::string> TakeFileValue(const std::string& option) {
         auto value = TakeValue(option);
         if (value && value->empty()) {
@@ -185,10 +247,20 @@ std::span<const NamedCommand> Binarizations() { return kBinValues; }
 std::span<const NamedCommand> ShapeOperations() { return kOpValues; }
 
 std::string_view CommandName(std::int32_t command) {
-    for (const auto table : {GreyMethods(), Binarizations(), ShapeOperations()}) {
-        for (const NamedCommand& entry : table) {
-            if (entry.command == command) return entry.name;
-        }
-    }
-    return {};
+    const NamedCommand* entry = FindCommand(command);
+    return entry == nullptr ? std::string_view() : entry->name;
+}
+
+bool ThinningCommand(std::int32_t command) { return command == ID_THIN || command == ID_THIN2; }
+
+std::string_view MenuName(std::int32_t command) {
+    const NamedCommand* entry = FindCommand(command);
+    if (entry == nullptr) return {};
+    const std::string_view text = entry->menuText;
+    return text.substr(0, text.find("(&"));
+}
+
+std::string RegionText(const PictureRegion& region) {
+    return std::to_string(region.left) + "," + std::to_string(region.top) + "," +
+           std::to_string(region.width) + "," + std::to_string(region.height);
 }

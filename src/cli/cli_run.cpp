@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -12,12 +13,13 @@
 
 #include "cli/comparison_sheet.h"
 #include "cli/console_host.h"
-#include "cli/png_writer.h"
 #include "cli/run_trace.h"
+#include "cli/thinning_map.h"
 #include "document/bmp_writer.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
 #include "imaging/histogram.h"
+#include "imaging/thinning_record.h"
 
 namespace {
 
@@ -34,6 +36,10 @@ const char* const kHelp =
     "  --trace         reports on standard error what each method decided\n"
     "  --sheet FILE    writes a PNG comparing every grey method with every\n"
     "                  binarization, each followed through the --op chain\n"
+    "  --detail X,Y,W,H  with --sheet: every tile shows that region of the\n"
+    "                  picture at 1:1 (X, Y its upper left corner, W x H its size)\n"
+    "  --thinning-map FILE  writes a PNG of the image the last --op, a thinning,\n"
+    "                  took, each pixel removed coloured by the sweep that removed it\n"
     "  --help          prints this text\n"
     "  --version       prints the version\n";
 
@@ -98,6 +104,17 @@ void PrintHistogram(std::ostream& out) {
     out << text;
 }
 
+// A PNG the tool composed; a canvas too large to be drawn has no pixels.
+std::optional<std::string> WriteComposed(const std::string& path, const CCanvas& canvas) {
+    if (!canvas.Ok()) {
+        return "the picture would be more than " + std::to_string(kLargestCanvasSide) +
+               " pixels on a side, or there is no memory for it";
+    }
+    const std::string reason = canvas.WritePng(path);
+    if (reason.empty()) return std::nullopt;
+    return reason;
+}
+
 int FinishOutput(std::ostream& out, std::ostream& err) {
     out.flush();
     if (out) return kCliExitOk;
@@ -128,9 +145,18 @@ int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     document.ShowLoadedImage(options.input);
 
     if (options.sheet) {
-        const ComparisonSheet sheet = BuildComparisonSheet(document, options.opCommands);
-        if (const std::string reason = WritePng(*options.sheet, sheet.image); !reason.empty()) {
-            err << "tessilo-cli: cannot write " << *options.sheet << ": " << reason << '\n';
+        if (options.detail &&
+            !ClipToPicture(*options.detail, g_geometry.width, g_geometry.height)) {
+            err << "tessilo-cli: '--detail' region " << RegionText(*options.detail)
+                << " lies outside the picture, which is " << g_geometry.width << " x "
+                << g_geometry.height << " pixels\n"
+                << kCliUsage << '\n';
+            return kCliExitUsage;
+        }
+        const ComparisonSheet sheet =
+            BuildComparisonSheet(document, options.opCommands, options.detail);
+        if (const auto reason = WriteComposed(*options.sheet, sheet.image)) {
+            err << "tessilo-cli: cannot write " << *options.sheet << ": " << *reason << '\n';
             return kCliExitFailure;
         }
         return FinishOutput(out, err);
@@ -150,16 +176,50 @@ int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
         if (options.trace) trace.AfterBinarization(document, *options.binCommand);
         last = document.m_pBinary;
     }
-    for (const std::int32_t command : options.opCommands) {
-        if (options.trace) trace.BeforeOperation(document, command);
-        RouteCommand(document, commands, command);
-        if (options.trace) trace.AfterOperation(document, command);
+    const ImageGeometry& g = g_geometry;
+    const auto pixels = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
+    // The map's planes are taken before the chain runs, so that a picture
+    // too large for them fails before any work.
+    std::vector<std::uint8_t> beforeMap;
+    ThinningRecord mapRecord;
+    if (options.thinningMap) {
+        try {
+            beforeMap.resize(static_cast<std::size_t>(g.planeSize));
+            mapRecord.sweepOf.assign(pixels, 0);
+        } catch (const std::bad_alloc&) {
+            err << "tessilo-cli: cannot write " << *options.thinningMap << ": out of memory\n";
+            return kCliExitFailure;
+        }
+    }
+    for (std::size_t i = 0; i < options.opCommands.size(); ++i) {
+        const std::int32_t command = options.opCommands[i];
+        const bool mapped = options.thinningMap && i + 1 == options.opCommands.size();
+        if (options.trace) trace.BeforeOperation();
+        ThinningRecord traced;
+        ThinningRecord& thinning = mapped ? mapRecord : traced;
+        if (mapped)
+            std::copy(document.m_pBinary, document.m_pBinary + beforeMap.size(), beforeMap.begin());
+        {
+            // The sweeps report as they thin, so the operation runs once.
+            std::optional<CThinningRecorder> recorder;
+            if (ThinningCommand(command) && (options.trace || mapped)) recorder.emplace(thinning);
+            RouteCommand(document, commands, command);
+        }
+        if (options.trace) trace.AfterOperation(document, command, thinning);
     }
     err << trace.Text();
 
     if (options.output) {
         if (const auto reason = WriteOutput(*options.output, last)) {
             err << "tessilo-cli: cannot write " << *options.output << ": " << *reason << '\n';
+            return kCliExitFailure;
+        }
+    }
+    if (options.thinningMap) {
+        const ThinningMap map =
+            BuildThinningMap(beforeMap.data(), document.m_pBinary, g, mapRecord);
+        if (const auto reason = WriteComposed(*options.thinningMap, map.image)) {
+            err << "tessilo-cli: cannot write " << *options.thinningMap << ": " << *reason << '\n';
             return kCliExitFailure;
         }
     }

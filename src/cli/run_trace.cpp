@@ -1,7 +1,6 @@
 #include "cli/run_trace.h"
 
 #include <string_view>
-#include <vector>
 
 #include "cli/cli_options.h"
 #include "document/tessilo_doc.h"
@@ -9,7 +8,6 @@
 #include "imaging/binarize.h"
 #include "imaging/geometry.h"
 #include "imaging/grey.h"
-#include "imaging/plane_utils.h"
 #include "imaging/thinning.h"
 
 namespace {
@@ -54,18 +52,14 @@ void CRunTrace::AfterBinarization(const CTessiloDoc& document, std::int32_t comm
     BlackShare(Step("bin", command), document.m_pBinary);
 }
 
-void CRunTrace::BeforeOperation(const CTessiloDoc& document, std::int32_t command) {
-    ++m_operations;
-    if (command == ID_THIN || command == ID_THIN2) {
-        ThinningCounts(
-            "op " + std::to_string(m_operations) + " " + std::string(CommandName(command)),
-            document.m_pBinary, command == ID_THIN2);
-    }
-}
+void CRunTrace::BeforeOperation() { ++m_operations; }
 
-void CRunTrace::AfterOperation(const CTessiloDoc& document, std::int32_t command) {
-    BlackShare("op " + std::to_string(m_operations) + " " + std::string(CommandName(command)),
-               document.m_pBinary);
+void CRunTrace::AfterOperation(const CTessiloDoc& document, std::int32_t command,
+                               const ThinningRecord& thinning) {
+    const std::string step =
+        "op " + std::to_string(m_operations) + " " + std::string(CommandName(command));
+    ThinningCounts(step, thinning);
+    BlackShare(step, document.m_pBinary);
 }
 
 void CRunTrace::BlackShare(const std::string& step, const std::uint8_t* plane) {
@@ -82,27 +76,16 @@ void CRunTrace::BlackShare(const std::string& step, const std::uint8_t* plane) {
                    Percent(black, total) + ")");
 }
 
-// Thinning's own counts are not kept, so the passes run again on copies of
-// the binary plane, exactly as Thin and ThinToStable run them.
-void CRunTrace::ThinningCounts(const std::string& step, const std::uint8_t* binary,
-                               bool untilStable) {
-    const ImageGeometry& g = g_geometry;
-    if (g.planeSize <= 0) return;
-    std::vector<std::uint8_t> test(binary, binary + g.planeSize);
-    std::vector<std::uint8_t> result(static_cast<std::size_t>(g.planeSize));
-    WhitenBorder(test.data(), g.width, g.height, g.bytesPerPixel, g.rowStride);
-    CopyPlane(test.data(), result.data(), g.width, g.height, g.bytesPerPixel, g.rowStride);
-    for (std::int32_t sweep = 1;; ++sweep) {
+void CRunTrace::ThinningCounts(const std::string& step, const ThinningRecord& thinning) {
+    for (std::size_t sweep = 0; sweep < thinning.removed.size(); ++sweep) {
+        const std::string name = "sweep " + std::to_string(sweep + 1);
         std::int32_t removed = 0;
-        const std::string name = "sweep " + std::to_string(sweep);
         for (std::int32_t pass = 0; pass < kThinPasses; ++pass) {
-            const std::int32_t count = ThinPass(test.data(), result.data(), g.width, g.height,
-                                                g.bytesPerPixel, g.rowStride, pass);
+            const std::int32_t count = thinning.removed[sweep][static_cast<std::size_t>(pass)];
             Fact(step,
                  name + " pass " + std::to_string(pass + 1) + " removed " + std::to_string(count));
             removed += count;
         }
         Fact(step, name + " removed " + std::to_string(removed));
-        if (!untilStable || removed == 0) return;
     }
 }

@@ -12,11 +12,14 @@
 //   op 1 thin2: black 6012 of 120000 pixels (5.01%)
 //
 // Each Before... runs just before the step it names, on the planes as the
-// step will find them; each After... just after it.
+// step will find them; each After... just after it, AfterOperation with what
+// the operation's sweeps recorded when it thins.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "imaging/thinning_record.h"
 
 class CTessiloDoc;
 
@@ -25,15 +28,16 @@ class CRunTrace {
     void BeforeGrey(const CTessiloDoc& document, std::int32_t command);
     void BeforeBinarization(std::int32_t command);
     void AfterBinarization(const CTessiloDoc& document, std::int32_t command);
-    void BeforeOperation(const CTessiloDoc& document, std::int32_t command);
-    void AfterOperation(const CTessiloDoc& document, std::int32_t command);
+    void BeforeOperation();
+    void AfterOperation(const CTessiloDoc& document, std::int32_t command,
+                        const ThinningRecord& thinning);
 
     const std::string& Text() const { return m_text; }
 
    private:
     void Fact(const std::string& step, const std::string& fact);
     void BlackShare(const std::string& step, const std::uint8_t* plane);
-    void ThinningCounts(const std::string& step, const std::uint8_t* binary, bool untilStable);
+    void ThinningCounts(const std::string& step, const ThinningRecord& thinning);
 
     std::string m_text;
     std::int32_t m_operations = 0;

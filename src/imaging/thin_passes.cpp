@@ -6,18 +6,49 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "imaging/geometry.h"
 #include "imaging/level_bits.h"
 #include "imaging/level_rows.h"
+#include "imaging/pixel_access.h"
 #include "imaging/pixel_walk.h"
-#include "platform/two_halves.h"
+#include "imaging/plane_utils.h"
+#include "imaging/thinning_record.h"
 #include "imaging/vector_clones.h"
+#include "platform/two_halves.h"
 
 namespace {
 
 constexpr std::size_t kPasses = kPassStarts.size();
+
+using PassCounts = std::array<std::int32_t, kPasses>;
+
+std::int32_t Total(const PassCounts& counts) {
+    std::int32_t total = 0;
+    for (const std::int32_t count : counts) total += count;
+    return total;
+}
+
+// Calls run(start) with `start` the start number of pass j as a constant, so
+// that each pass compiles with its three templates fixed.
+template <std::size_t J>
+using PassStart = std::integral_constant<std::int32_t, kPassStarts[J]>;
+
+template <class Run>
+[[gnu::always_inline]] inline decltype(auto) WithPassStart(std::size_t j, Run run) {
+    switch (j) {
+        case 0:
+            return run(PassStart<0>{});
+        case 1:
+            return run(PassStart<1>{});
+        case 2:
+            return run(PassStart<2>{});
+        default:
+            return run(PassStart<3>{});
+    }
+}
 
 // How far past its own rows a part of a sweep must look: a row's removals in
 // the last pass depend on the image up to that many rows away.
@@ -61,29 +92,19 @@ template <std::int32_t K>
     for (std::size_t x = 1; x + 1 < words; ++x) marks[x] = JudgeWord<K>(up, mid, down, x);
 }
 
-TESSILO_VECTOR_CLONES void JudgeWords(std::int32_t k, BitRow up, BitRow mid, BitRow down,
+TESSILO_VECTOR_CLONES void JudgeWords(std::size_t j, BitRow up, BitRow mid, BitRow down,
                                       std::uint64_t* marks, std::size_t words) {
-    switch (k) {
-        case 2:
-            JudgeWordsFor<2>(up, mid, down, marks, words);
-            break;
-        case 6:
-            JudgeWordsFor<6>(up, mid, down, marks, words);
-            break;
-        case 0:
-            JudgeWordsFor<0>(up, mid, down, marks, words);
-            break;
-        default:
-            JudgeWordsFor<4>(up, mid, down, marks, words);
-            break;
-    }
+    WithPassStart(
+        j, [&](auto start) __attribute__((always_inline)) {
+            JudgeWordsFor<decltype(start)::value>(up, mid, down, marks, words);
+        });
 }
 
 // Marks the pixels of the interior columns 1..width-2 of the middle row that
-// pass start k removes.
-void JudgeRow(std::int32_t k, BitRow up, BitRow mid, BitRow down, std::uint64_t* marks,
+// pass j removes.
+void JudgeRow(std::size_t j, BitRow up, BitRow mid, BitRow down, std::uint64_t* marks,
               std::size_t width) {
-    JudgeWords(k, up, mid, down, marks, BitWords(width));
+    JudgeWords(j, up, mid, down, marks, BitWords(width));
     marks[1] &= ~std::uint64_t{1};
     marks[1 + (width - 1) / 64] &= ~(std::uint64_t{1} << ((width - 1) % 64));
 }
@@ -106,41 +127,6 @@ class BitRows {
 void CopyRow(BitRow from, BitRow to, std::size_t words) {
     std::memcpy(to.black, from.black, words * sizeof(std::uint64_t));
     std::memcpy(to.white, from.white, words * sizeof(std::uint64_t));
-}
-
-// One pass over the interior with start number kPassStarts[j], judging on
-// `snapshot` and whitening in `result`. Each removal is passed to
-// removed(pixel) after it is made.
-template <class Removed>
-void FullPass(const std::uint8_t* snapshot, std::uint8_t* result, std::int32_t width,
-              std::int32_t height, std::size_t j, Removed removed) {
-    // Only interior pixels are judged, and the first rows read are 0 and 1.
-    if (width < 3 || height < 3) return;
-    const auto w = static_cast<std::size_t>(width);
-    BitRows rows(w, 3, 1);
-    std::uint64_t* marks = rows.Set(6);
-    auto read = [&](std::int32_t row, BitRow into) {
-        ReadLevelBits(snapshot + static_cast<std::size_t>(row) * w * 3, w, into.black, into.white);
-    };
-    BitRow up = rows.Row(0);
-    BitRow mid = rows.Row(1);
-    BitRow down = rows.Row(2);
-    read(0, up);
-    read(1, mid);
-    for (std::int32_t row = 1; row < height - 1; ++row) {
-        read(row + 1, down);
-        JudgeRow(kPassStarts[j], up, mid, down, marks, w);
-        const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(row) * width;
-        ForEachSetBit(marks, w, [&](std::size_t column) {
-            const std::ptrdiff_t pixel = rowStart + static_cast<std::ptrdiff_t>(column);
-            WhitenPixel(result, pixel);
-            removed(pixel);
-        });
-        const BitRow oldUp = up;
-        up = mid;
-        mid = down;
-        down = oldUp;
-    }
 }
 
 // The rows of a packed plane `width` pixels wide, as PipelinedSweep reads them.
@@ -189,7 +175,7 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
             if (row < 1 || row > height - 2) continue;
             const BitRow above = rows.Row(kRing + j);
             const BitRow mid = ringRow(row);
-            JudgeRow(kPassStarts[j], above, mid, ringRow(row + 1), marks, w);
+            JudgeRow(j, above, mid, ringRow(row + 1), marks, w);
             CopyRow(mid, above, words);
             for (std::size_t x = 1; x + 1 < words; ++x) {
                 mid.black[x] &= ~marks[x];
@@ -254,18 +240,11 @@ class PendingWords {
     }
 
     // One pass of a later sweep: judges every flagged word on the image as it
-    // is, then removes what fits; returns how many pixels.
-    std::int32_t RunPass(std::size_t j) {
-        switch (kPassStarts[j]) {
-            case 2:
-                return RunPassFor<2>(j);
-            case 6:
-                return RunPassFor<6>(j);
-            case 0:
-                return RunPassFor<0>(j);
-            default:
-                return RunPassFor<4>(j);
-        }
+    // is, then removes what fits, telling `watch`; returns how many pixels.
+    template <class Watch>
+    std::int32_t RunPass(std::size_t j, Watch& watch) {
+        return WithPassStart(
+            j, [&](auto start) { return RunPassFor<decltype(start)::value>(j, watch); });
     }
 
     // Whitens in `plane` every pixel removed since the bit sets were made.
@@ -279,8 +258,8 @@ class PendingWords {
     }
 
    private:
-    template <std::int32_t K>
-    std::int32_t RunPassFor(std::size_t j) {
+    template <std::int32_t K, class Watch>
+    std::int32_t RunPassFor(std::size_t j, Watch& watch) {
         const auto bit = static_cast<std::uint8_t>(1u << j);
         std::uint32_t* list = m_lists[j];
         const std::size_t judged = m_counts[j];
@@ -309,6 +288,7 @@ class PendingWords {
             m_white[at] |= marks;
             m_removed[at] |= marks;
             removed += std::popcount(marks);
+            watch.Removed(at / m_words, (at % m_words - 1) * 64, marks);
             FlagAround(at, marks, (1u << kPasses) - 1);
         }
         // Words flagged for this pass during its own removals wait for the
@@ -362,31 +342,103 @@ class PendingWords {
     std::array<std::size_t, kPasses> m_counts{};
 };
 
-}  // namespace
+// A sweep tells its watch of each removal (bit i of `bits`: the pixel at
+// row, column + i turned white) and, at its end, what each pass removed.
+// Nobody watching costs nothing.
+struct NoWatch {
+    void Removed(std::size_t, std::size_t, std::uint64_t) const {}
+    void Swept(const PassCounts&) {}
+};
 
-std::int32_t ThinPassPacked(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
-                            std::int32_t height, std::int32_t pass) {
-    std::memcpy(test, result, static_cast<std::size_t>(width) * height * 3);
+// Adds to the thread's thinning record.
+class RecordWatch {
+   public:
+    RecordWatch(ThinningRecord& record, const ImageGeometry& geometry)
+        : m_record(record),
+          m_sweep(static_cast<std::int32_t>(record.removed.size()) + 1),
+          m_width(static_cast<std::size_t>(geometry.width)) {
+        const std::size_t pixels = m_width * static_cast<std::size_t>(geometry.height);
+        if (record.sweepOf.size() == pixels) m_sweepOf = record.sweepOf.data();
+    }
+
+    // The two halves of a sweep call this at once, each for rows of its own.
+    void Removed(std::size_t row, std::size_t column, std::uint64_t bits) const {
+        if (m_sweepOf == nullptr) return;
+        std::int32_t* const at = m_sweepOf + row * m_width + column;
+        for (; bits != 0; bits &= bits - 1) at[std::countr_zero(bits)] = m_sweep;
+    }
+
+    void Swept(const PassCounts& removed) {
+        m_record.removed.push_back(removed);
+        ++m_sweep;
+    }
+
+   private:
+    ThinningRecord& m_record;
+    std::int32_t m_sweep;  // the number of the sweep under way
+    std::size_t m_width;
+    std::int32_t* m_sweepOf = nullptr;
+};
+
+template <class Run>
+decltype(auto) WithWatch(const ImageGeometry& geometry, Run run) {
+    if (ThinningRecord* record = ThinningRecordOfThread()) {
+        RecordWatch watch(*record, geometry);
+        return run(watch);
+    }
+    NoWatch watch;
+    return run(watch);
+}
+
+// Three-byte pixels with rows back to back: the planes the document hands over.
+bool Packed(const ImageGeometry& g) {
+    return g.bytesPerPixel == 3 && g.width > 0 && g.height > 0 &&
+           static_cast<std::int64_t>(g.width) * 3 == g.rowStride;
+}
+
+// The plain reading of pass j, for every layout.
+template <class Watch>
+std::int32_t PlainPass(std::uint8_t* test, std::uint8_t* result, const ImageGeometry& g,
+                       std::size_t j, Watch& watch) {
+    // Every test of a pass reads this snapshot, so a removal shows only from
+    // the next pass on.
+    CopyPlane(result, test, g.width, g.height, g.bytesPerPixel, g.rowStride);
     std::int32_t removed = 0;
-    FullPass(test, result, width, height, static_cast<std::size_t>(pass),
-             [&removed](std::ptrdiff_t) { ++removed; });
+    for (std::int32_t row = 1; row < g.height - 1; ++row) {
+        for (std::int32_t column = 1; column < g.width - 1; ++column) {
+            const std::ptrdiff_t offset = PixelOffset(row, column, g.bytesPerPixel, g.rowStride);
+            if (test[offset + kLevelOffset] == kBlack &&
+                TryRemovePixel(test, result, g.bytesPerPixel, g.rowStride, row, column,
+                               kPassStarts[j]) == 1) {
+                ++removed;
+                watch.Removed(static_cast<std::size_t>(row), static_cast<std::size_t>(column), 1);
+            }
+        }
+    }
     return removed;
 }
 
-void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
-                std::int32_t height) {
+// One sweep of packed planes that start equal; the first ends as the fourth
+// pass's snapshot, the image after three passes.
+template <class Watch>
+PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
+                       std::int32_t height, Watch& watch) {
     const auto w = static_cast<std::size_t>(width);
-    // Both planes start equal; the first must end as the fourth pass's
-    // snapshot, the image after three passes.
-    auto whiten = [&](std::size_t j, std::size_t row, std::size_t column) {
+    auto whiten = [&](PassCounts& removed, std::size_t j, std::size_t row, std::size_t column) {
         const auto pixel = static_cast<std::ptrdiff_t>(row * w + column);
         WhitenPixel(second, pixel);
         if (j + 1 < kPasses) WhitenPixel(first, pixel);
+        ++removed[j];
+        watch.Removed(row, column, 1);
     };
     const auto planeRows = RowsOf(second, width);
     if (w * static_cast<std::size_t>(height) < kTwoHalvesPixels || height < 4 * kSeamReach) {
-        PipelinedSweep(planeRows, width, height, whiten);
-        return;
+        PassCounts removed{};
+        PipelinedSweep(planeRows, width, height,
+                       [&](std::size_t j, std::size_t row, std::size_t column) {
+                           whiten(removed, j, row, column);
+                       });
+        return removed;
     }
     // The upper and the lower half of the rows at once. Each half sweeps
     // kSeamReach rows past its end as well, read as they were before either
@@ -398,6 +450,7 @@ void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
     std::vector<std::uint8_t> seam(2 * kSeamReach * w * 3);
     std::memcpy(seam.data(), planeRows(seamTop), seam.size());
     const auto seamRows = RowsOf(seam.data(), width);
+    std::array<PassCounts, 2> halves{};
     ForTwoHalves(width, height, [&](std::int32_t half, std::int32_t firstRow, std::int32_t endRow) {
         const std::int32_t top = half == 0 ? 0 : firstRow - kSeamReach;
         const std::int32_t end = half == 0 ? endRow + kSeamReach : height;
@@ -406,18 +459,40 @@ void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
             const bool inSeam = imageRow >= seamTop && imageRow < middle + kSeamReach;
             return inSeam ? seamRows(imageRow - seamTop) : planeRows(imageRow);
         };
+        // Counted on this half's own thread, away from the other's counts.
+        PassCounts removed{};
         PipelinedSweep(rowAt, width, end - top,
                        [&](std::size_t j, std::size_t row, std::size_t column) {
                            const auto imageRow = static_cast<std::size_t>(top) + row;
                            if (imageRow >= static_cast<std::size_t>(firstRow) &&
                                imageRow < static_cast<std::size_t>(endRow))
-                               whiten(j, imageRow, column);
+                               whiten(removed, j, imageRow, column);
                        });
+        halves[static_cast<std::size_t>(half)] = removed;
     });
+    PassCounts removed{};
+    for (std::size_t j = 0; j < kPasses; ++j) removed[j] = halves[0][j] + halves[1][j];
+    return removed;
 }
 
-void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
-                        std::int32_t height) {
+// One sweep; a packed `test` must equal `result` on entry. Returns how many
+// pixels it removed.
+template <class Watch>
+std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result, const ImageGeometry& g, Watch& watch) {
+    PassCounts removed{};
+    if (Packed(g)) {
+        removed = PackedSweep(test, result, g.width, g.height, watch);
+    } else {
+        for (std::size_t j = 0; j < kPasses; ++j) removed[j] = PlainPass(test, result, g, j, watch);
+    }
+    watch.Swept(removed);
+    return Total(removed);
+}
+
+// Sweeps of packed planes that start equal until one removes nothing.
+template <class Watch>
+void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
+                             std::int32_t height, Watch& watch) {
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     const std::size_t planeBytes = pixels * 3;
     // The state of the later sweeps is scratch in the first plane.
@@ -425,37 +500,65 @@ void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t 
     std::size_t room = planeBytes;
     const std::size_t stateBytes = PendingWords::BytesFor(width, height);
     if (width < 3 || height < 3) {
-        // No pixel has the neighbours a template needs.
+        // No pixel has the neighbours a template needs: one sweep, empty.
+        watch.Swept(PassCounts{});
     } else if (std::align(alignof(std::uint64_t), stateBytes, scratch, room) != nullptr) {
         PendingWords pending(scratch, second, width, height);
         // The first sweep judges every pixel. A removal in pass j flags its
         // neighbours for passes 0..j of the next sweep; later passes of this
         // sweep judge everything anyway. The plane takes the removals at the
         // end, with those of the later sweeps.
-        std::int32_t removed = 0;
+        PassCounts removed{};
         PipelinedSweep(RowsOf(second, width), width, height,
                        [&](std::size_t j, std::size_t row, std::size_t column) {
-                           ++removed;
+                           ++removed[j];
                            pending.Removed(row, column, (2u << j) - 1);
+                           watch.Removed(row, column, 1);
                        });
-        while (removed > 0) {
-            removed = 0;
-            for (std::size_t j = 0; j < kPasses; ++j) removed += pending.RunPass(j);
+        watch.Swept(removed);
+        while (Total(removed) > 0) {
+            for (std::size_t j = 0; j < kPasses; ++j) removed[j] = pending.RunPass(j, watch);
+            watch.Swept(removed);
         }
         pending.WriteRemovals(second, width);
     } else {
         // A plane a few dozen columns wide, whose words of padding would
         // take more than the plane: whole sweeps until one removes nothing.
-        const auto w = static_cast<std::size_t>(width);
-        for (std::int32_t removed = 1; removed > 0;) {
-            removed = 0;
-            PipelinedSweep(RowsOf(second, width), width, height,
-                           [&](std::size_t, std::size_t row, std::size_t column) {
-                               ++removed;
-                               WhitenPixel(second, static_cast<std::ptrdiff_t>(row * w + column));
-                           });
+        while (Sweep(first, second, ImageGeometry{width, height, 3, width * 3, 0}, watch) > 0) {
+            std::memcpy(first, second, planeBytes);
         }
     }
     // The last sweep removed nothing, so its snapshots equal the result.
     std::memcpy(first, second, planeBytes);
+}
+
+}  // namespace
+
+void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry) {
+    WithWatch(geometry, [&](auto& watch) { Sweep(first, second, geometry, watch); });
+}
+
+void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry) {
+    WithWatch(geometry, [&](auto& watch) {
+        if (Packed(geometry)) {
+            PackedSweepsUntilStable(first, second, geometry.width, geometry.height, watch);
+            return;
+        }
+        // Each sweep that removes something turns black pixels white and
+        // none back, so the loop ends.
+        while (Sweep(first, second, geometry, watch) > 0) {
+        }
+    });
+}
+
+std::int32_t SweepWithSnapshot(std::uint8_t* test, std::uint8_t* result,
+                               const ImageGeometry& geometry) {
+    // The packed sweep judges in place and wants its snapshot buffer to
+    // start as the image; the plain one copies it at every pass.
+    if (Packed(geometry)) {
+        std::memcpy(test, result,
+                    static_cast<std::size_t>(geometry.width) *
+                        static_cast<std::size_t>(geometry.height) * 3);
+    }
+    return WithWatch(geometry, [&](auto& watch) { return Sweep(test, result, geometry, watch); });
 }

@@ -1,8 +1,12 @@
-// Internal to the imaging library: thinning over packed planes (three bytes a
-// pixel, rows back to back) without a whole-plane snapshot copy per pass.
+// Internal to the imaging library: the sweeps behind Thin, ThinToStable and
+// ThinSweep, in one place, each reporting what it removes to the thread's
+// thinning record (thinning_record.h) when there is one.
 //
-// A pass reads each row's levels into a small row buffer before any pixel of
-// that row changes, so it can work in place and still judge every pixel on the
+// Planes of any layout take the plain reading of thinning.h, a whole-plane
+// snapshot copy per pass and TryRemovePixel per black pixel. Packed planes
+// (three bytes a pixel, rows back to back) need no snapshot copy: a pass
+// reads each row's levels into a small row buffer before any pixel of that
+// row changes, so it can work in place and still judge every pixel on the
 // image as it was when the pass began; a whole sweep runs its four passes a
 // couple of rows apart over one ring of such rows. After the first sweep,
 // ThinToStable holds the image as bit sets and judges, 64 pixels at a time,
@@ -12,12 +16,13 @@
 // neighbourhood alone.
 //
 // The results, first and second plane both, are byte for byte those of the
-// plain sweeps of thinning.h; the first plane serves as scratch meanwhile.
+// plain sweeps; the first plane serves as scratch meanwhile.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "imaging/geometry.h"
 #include "imaging/thinning.h"
 
 // Start numbers of the passes of a sweep. Another order thins a shape
@@ -32,11 +37,11 @@ constexpr std::uint32_t RunOfThree(std::int32_t d) {
     return (run | (run >> 8)) & 0xFFu;
 }
 
-// Both take the planes after the border whitening and the copy into `second`.
-void ThinPacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width, std::int32_t height);
-void ThinToStablePacked(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
-                        std::int32_t height);
+// Both take the planes after the border whitening and the copy of the first
+// into the second, and leave them as Thin and ThinToStable promise.
+void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry);
+void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry);
 
-// ThinPass over packed planes: the same snapshot, the same count.
-std::int32_t ThinPassPacked(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
-                            std::int32_t height, std::int32_t pass);
+// ThinSweep: `test` is scratch on entry.
+std::int32_t SweepWithSnapshot(std::uint8_t* test, std::uint8_t* result,
+                               const ImageGeometry& geometry);

@@ -26,19 +26,9 @@ constexpr std::array<Step, 8> kNeighbours{{
     {0, -1},
 }};
 
-std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result) {
-    return ThinSweep(test, result, g_geometry.width, g_geometry.height, g_geometry.bytesPerPixel,
-                     g_geometry.rowStride);
-}
-
 // Refuses exactly as both operations must, before anything is written;
 // otherwise leaves the first plane with a white border and the second a copy
 // of it, ready for the first sweep.
-// Three-byte pixels with rows back to back: the planes the document hands over.
-bool Packed(std::int32_t width, std::int32_t bytesPerPixel, std::int32_t rowStride) {
-    return bytesPerPixel == 3 && static_cast<std::int64_t>(width) * 3 == rowStride;
-}
-
 bool Prepare(std::uint8_t* first, std::uint8_t* second) {
     const ImageGeometry& g = g_geometry;
     if (first == nullptr || second == nullptr || !GeometryUsable(g)) return false;
@@ -75,57 +65,20 @@ std::int32_t TryRemovePixel(const std::uint8_t* test, std::uint8_t* result,
     return 0;
 }
 
-std::int32_t ThinPass(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
-                      std::int32_t height, std::int32_t bytesPerPixel, std::int32_t rowStride,
-                      std::int32_t pass) {
-    if (Packed(width, bytesPerPixel, rowStride))
-        return ThinPassPacked(test, result, width, height, pass);
-    // Every test of a pass reads this snapshot, so a removal shows only from
-    // the next pass on.
-    CopyPlane(result, test, width, height, bytesPerPixel, rowStride);
-    std::int32_t removed = 0;
-    for (std::int32_t row = 1; row < height - 1; ++row) {
-        for (std::int32_t column = 1; column < width - 1; ++column) {
-            const std::ptrdiff_t offset = PixelOffset(row, column, bytesPerPixel, rowStride);
-            if (test[offset + kLevelOffset] == kBlack) {
-                removed += TryRemovePixel(test, result, bytesPerPixel, rowStride, row, column,
-                                          kPassStarts[pass]);
-            }
-        }
-    }
-    return removed;
-}
-
 std::int32_t ThinSweep(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
                        std::int32_t height, std::int32_t bytesPerPixel, std::int32_t rowStride) {
-    std::int32_t removed = 0;
-    for (std::int32_t pass = 0; pass < kThinPasses; ++pass) {
-        removed += ThinPass(test, result, width, height, bytesPerPixel, rowStride, pass);
-    }
-    return removed;
+    return SweepWithSnapshot(test, result,
+                             ImageGeometry{width, height, bytesPerPixel, rowStride, 0});
 }
 
 std::int32_t Thin(std::uint8_t* first, std::uint8_t* second) {
     if (!Prepare(first, second)) return 0;
-    const ImageGeometry& g = g_geometry;
-    if (Packed(g.width, g.bytesPerPixel, g.rowStride)) {
-        ThinPacked(first, second, g.width, g.height);
-    } else {
-        Sweep(first, second);
-    }
+    SweepOnce(first, second, g_geometry);
     return -1;
 }
 
 std::int32_t ThinToStable(std::uint8_t* first, std::uint8_t* second) {
     if (!Prepare(first, second)) return 0;
-    const ImageGeometry& g = g_geometry;
-    if (Packed(g.width, g.bytesPerPixel, g.rowStride)) {
-        ThinToStablePacked(first, second, g.width, g.height);
-        return -1;
-    }
-    // Each sweep that removes something turns black pixels white and none
-    // back, so the loop ends.
-    while (Sweep(first, second) > 0) {
-    }
+    SweepUntilStable(first, second, g_geometry);
     return -1;
 }

@@ -26,14 +26,8 @@ std::int32_t ThinToStable(std::uint8_t* first, std::uint8_t* second);
 std::int32_t ThinSweep(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
                        std::int32_t height, std::int32_t bytesPerPixel, std::int32_t rowStride);
 
-// Pass `pass` (0 to kThinPasses - 1, start numbers 2, 6, 0, 4) of a sweep:
-// copies `result` into `test` as the pass's snapshot, then turns white in
-// `result` the pixels that fit; returns how many. ThinSweep is these four
-// passes in turn. Checks nothing: its callers have.
+// A sweep is this many passes.
 inline constexpr std::int32_t kThinPasses = 4;
-std::int32_t ThinPass(std::uint8_t* test, std::uint8_t* result, std::int32_t width,
-                      std::int32_t height, std::int32_t bytesPerPixel, std::int32_t rowStride,
-                      std::int32_t pass);
 
 // Tests the black pixel at (row, column) of `test`, which is not on the
 // outermost rows or columns, against templates k, k+1, k+2; returns 1 when

@@ -1,7 +1,10 @@
 #include <QKeySequence>
 
+#include <string_view>
+
 #include "app/resource_tables.h"
 #include "app_fixture.h"
+#include "cli/cli_options.h"
 #include "framework/command_ids.h"
 
 namespace {
@@ -68,6 +71,26 @@ TEST_F(AppTest, MenuTextsCarryTheirMnemonics) {
     for (const Case& c : cases) {
         const QString text = c.id == 0 ? Popup(c.popup).title() : Item(Popup(c.popup), c.id)->text();
         EXPECT_EQ(QKeySequence::mnemonic(text), c.mnemonic) << text.toStdString();
+    }
+}
+
+// The command-line tool names each method by the window's menu item too; it
+// keeps the texts itself, so here they are held to the menu table.
+TEST(MenuTable, TheToolNamesEachMethodByItsMenuItem) {
+    const auto findText = [](std::int32_t id) -> const char* {
+        for (const MenuItem& popup : MainMenu()) {
+            for (const MenuItem& item : popup.items) {
+                if (item.id == id) return item.text;
+            }
+        }
+        return nullptr;
+    };
+    for (const auto table : {GreyMethods(), Binarizations(), ShapeOperations()}) {
+        for (const NamedCommand& entry : table) {
+            const char* text = findText(entry.command);
+            ASSERT_NE(text, nullptr) << entry.name;
+            EXPECT_EQ(entry.menuText, std::string_view(text)) << entry.name;
+        }
     }
 }
 

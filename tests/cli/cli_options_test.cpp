@@ -80,7 +80,66 @@ const UsageErrorCase kUsageErrors[] = {
     {"sheet with output", {"a.bmp", "--sheet", "s.png", "--output", "o.bmp"}, "'--output' cannot be used with '--sheet'"},
     {"sheet with histogram", {"a.bmp", "--sheet", "s.png", "--histogram"}, "'--histogram' cannot be used with '--sheet'"},
     {"sheet with trace", {"a.bmp", "--sheet", "s.png", "--trace"}, "'--trace' cannot be used with '--sheet'"},
+    {"sheet with thinning map",
+     {"a.bmp", "--sheet", "s.png", "--thinning-map", "m.png"},
+     "'--thinning-map' cannot be used with '--sheet'"},
+    {"empty sheet name", {"a.bmp", "--sheet", ""}, "'--sheet' needs a file name"},
+    {"empty output name", {"a.bmp", "--output", ""}, "'--output' needs a file name"},
+    {"empty thinning map name",
+     {"a.bmp", "--thinning-map", ""},
+     "'--thinning-map' needs a file name"},
+    {"thinning map without a value", {"a.bmp", "--thinning-map"}, "'--thinning-map' needs a value"},
+    {"thinning map twice",
+     {"a.bmp", "--thinning-map", "m.png", "--thinning-map", "n.png"},
+     "'--thinning-map' given more than once"},
+    {"thinning map without operations",
+     {"a.bmp", "--grey", "mono", "--bin", "local", "--thinning-map", "m.png"},
+     "'--thinning-map' needs a last '--op' that thins: thin or thin2"},
+    {"thinning map after an operation that does not thin",
+     {"a.bmp", "--grey", "mono", "--bin", "local", "--op", "thin", "--op", "expand",
+      "--thinning-map", "m.png"},
+     "'--thinning-map' needs a last '--op' that thins: thin or thin2"},
+    {"detail without sheet", {"a.bmp", "--detail", "1,2,3,4"}, "'--detail' needs '--sheet'"},
+    {"detail twice",
+     {"a.bmp", "--sheet", "s.png", "--detail", "1,2,3,4", "--detail", "1,2,3,4"},
+     "'--detail' given more than once"},
+    {"detail without a value",
+     {"a.bmp", "--sheet", "s.png", "--detail"},
+     "'--detail' needs a value"},
 };
+
+// Each a region that is not four whole numbers with a width and height of
+// at least 1.
+const char* const kBadRegions[] = {
+    "",         "1,2,3",     "1,2,3,4,5", "1,2,3,0",          "1,2,0,4",
+    "-1,2,3,4", "1,2,-3,4",  "a,b,c,d",   "1,,3,4",           "1,2,3,4,",
+    " 1,2,3,4", "1.5,2,3,4", "+1,2,3,4",  "9999999999,0,1,1", "0,0,1,1000000000",
+};
+
+TEST(CliOptions, DetailNeedsFourWholeNumbers) {
+    for (const char* region : kBadRegions) {
+        SCOPED_TRACE(region);
+        const CliParseResult result = Parse({"a.bmp", "--sheet", "s.png", "--detail", region});
+        EXPECT_EQ(result.error,
+                  "'--detail' needs a region X,Y,W,H of whole numbers, W and H at least 1, not '" +
+                      std::string(region) + "'");
+    }
+    const CliParseResult largest =
+        Parse({"a.bmp", "--detail", "0,999999999,999999999,1", "--sheet", "s.png"});
+    ASSERT_TRUE(largest.Ok()) << largest.error;
+    EXPECT_EQ(largest.options.detail, (PictureRegion{0, 999999999, 999999999, 1}));
+}
+
+TEST(CliOptions, ThinningMapAfterAThinningLast) {
+    for (const char* op : {"thin", "thin2"}) {
+        const CliParseResult result =
+            Parse({"in.bmp", "--thinning-map", "m.png", "--grey", "mono", "--bin", "local", "--op",
+                   "expand", "--op", op, "--trace", "--output", "o.bmp"});
+        ASSERT_TRUE(result.Ok()) << result.error;
+        EXPECT_EQ(result.options.thinningMap, "m.png");
+        EXPECT_TRUE(result.options.trace);
+    }
+}
 
 TEST(CliOptions, UsageErrors) {
     for (const UsageErrorCase& c : kUsageErrors) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/plane_utils.h"
+#include "imaging/thinning_record.h"
 #include "support/plane_text.h"
 #include "two_plane_refusals.h"
 
@@ -203,6 +207,237 @@ TEST(TryRemovePixel, WhiteMeansLevel255AndOnlyTheLevelByteCounts) {
     result = Scratch(test);
     EXPECT_EQ(TryRemovePixel(test.data(), result.data(), 3, 9, 1, 1, 4), 0);
     EXPECT_TRUE(PlanesEqual(Scratch(test), result.data()));
+}
+
+// --- What the sweeps report ------------------------------------------------
+
+using PassCounts = std::array<std::int32_t, kThinPasses>;
+using ThinOperation = std::int32_t (*)(std::uint8_t*, std::uint8_t*);
+
+// The pixel layouts a plane may have: the document's packed rows, and two
+// that take the plain reading.
+struct Layout {
+    std::string_view name;
+    std::int32_t bytesPerPixel;
+    std::int32_t filler;  // bytes after each row
+};
+constexpr Layout kLayouts[] = {{"packed", 3, 0}, {"4-byte pixels", 4, 0}, {"row filler", 3, 5}};
+
+struct Recorded {
+    ThinningRecord record;
+    TestPlane second;  // the result, back in the packed layout
+};
+
+// Runs `thin` on `input` laid out as `layout` under a recorder that wants
+// the sweep of every pixel.
+Recorded RunRecorded(ThinOperation thin, const TestPlane& input, const Layout& layout) {
+    const std::int32_t stride = input.width * layout.bytesPerPixel + layout.filler;
+    std::vector<std::uint8_t> first(static_cast<std::size_t>(stride) * input.height, 0x77);
+    std::vector<std::uint8_t> second(first.size(), kScratch);
+    const auto at = [&](std::int32_t row, std::int32_t column) {
+        return static_cast<std::size_t>(row) * stride +
+               static_cast<std::size_t>(column) * layout.bytesPerPixel;
+    };
+    for (std::int32_t row = 0; row < input.height; ++row) {
+        for (std::int32_t column = 0; column < input.width; ++column) {
+            std::memcpy(&first[at(row, column)], &input.bytes[(row * input.width + column) * 3], 3);
+        }
+    }
+    g_geometry = ImageGeometry{input.width, input.height, layout.bytesPerPixel, stride,
+                               static_cast<std::int32_t>(first.size())};
+    Recorded recorded;
+    recorded.record.sweepOf.assign(static_cast<std::size_t>(input.width) * input.height, 0);
+    {
+        CThinningRecorder recorder(recorded.record);
+        EXPECT_EQ(thin(first.data(), second.data()), -1);
+    }
+    recorded.second = Scratch(input);
+    for (std::int32_t row = 0; row < input.height; ++row) {
+        for (std::int32_t column = 0; column < input.width; ++column) {
+            std::memcpy(&recorded.second.bytes[(row * input.width + column) * 3],
+                        &second[at(row, column)], 3);
+        }
+    }
+    return recorded;
+}
+
+// The sweep that removed each pixel, worked out without a recorder from the
+// planes of whole sweeps one after another: 0 where no sweep did.
+struct SweepByPlanes {
+    std::vector<std::int32_t> sweepOf;
+    std::vector<std::int32_t> removed;  // per sweep
+};
+
+SweepByPlanes SweepsOneByOne(const TestPlane& input, bool untilStable) {
+    TestPlane result = input;
+    WhitenBorder(result.data(), input.width, input.height, 3, input.width * 3);
+    TestPlane test = Scratch(input);
+    SweepByPlanes sweeps;
+    sweeps.sweepOf.assign(static_cast<std::size_t>(input.width) * input.height, 0);
+    for (std::int32_t sweep = 1;; ++sweep) {
+        const TestPlane before = result;
+        sweeps.removed.push_back(
+            ThinSweep(test.data(), result.data(), input.width, input.height, 3, input.width * 3));
+        for (std::size_t pixel = 0; pixel < sweeps.sweepOf.size(); ++pixel) {
+            if (before.bytes[pixel * 3 + 2] == kBlack && result.bytes[pixel * 3 + 2] == kWhite)
+                sweeps.sweepOf[pixel] = sweep;
+        }
+        if (!untilStable || sweeps.removed.back() == 0) return sweeps;
+    }
+}
+
+std::int32_t Total(const PassCounts& counts) {
+    std::int32_t total = 0;
+    for (const std::int32_t count : counts) total += count;
+    return total;
+}
+
+// Per pass, as worked out by hand for the figures above.
+TEST(ThinningRecord, ReportsWhatEachPassOfTheWorkedFiguresRemoves) {
+    struct Case {
+        std::string_view name;
+        TestPlane input;
+        std::vector<PassCounts> thin;
+        std::vector<PassCounts> thinToStable;
+    };
+    const Case cases[] = {
+        {"2x2 block: its upper-left pixel in pass 1",
+         PlaneFromText({"....", ".##.", ".##.", "...."}),
+         {{1, 0, 0, 0}},
+         {{1, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"black 5x5 image: three in pass 1, one in pass 2",
+         FilledPlane(5, 5, kBlack),
+         {{3, 1, 0, 0}},
+         {{3, 1, 0, 0}, {0, 0, 0, 0}}},
+        {"bar 3x5: five in pass 1, three in pass 2",
+         PlaneFromText({".......", ".#####.", ".#####.", ".#####.", "......."}),
+         {{5, 3, 0, 0}},
+         {{5, 3, 0, 0}, {0, 0, 0, 0}}},
+        {"upper-right corner in pass 4",
+         PlaneFromText({".....", ".###.", "..##.", ".#.#.", "....."}),
+         {{0, 0, 0, 1}},
+         {{0, 0, 0, 1}, {0, 0, 0, 0}}},
+        {"too small for any template: one sweep, empty",
+         FilledPlane(2, 4, kBlack),
+         {{0, 0, 0, 0}},
+         {{0, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        for (const Layout& layout : kLayouts) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << layout.name);
+            EXPECT_EQ(RunRecorded(&Thin, c.input, layout).record.removed, c.thin);
+            EXPECT_EQ(RunRecorded(&ThinToStable, c.input, layout).record.removed, c.thinToStable);
+        }
+    }
+}
+
+// Black 7 x 7: the border whitening leaves 25 black pixels; the first sweep
+// takes 13; the second takes (4, 4) and the third (3, 4), each in pass 2 by
+// template 7 (above, upper left and left black; right, lower right and below
+// white); the fourth takes none.
+TEST(ThinningRecord, NumbersEachPixelByTheSweepThatRemovedIt) {
+    const TestPlane input = FilledPlane(7, 7, kBlack);
+    const std::vector<std::int32_t> expected = {
+        0, 0, 0, 0, 0, 0, 0,  //
+        0, 1, 1, 1, 1, 0, 0,  //
+        0, 1, 0, 0, 0, 0, 0,  //
+        0, 1, 1, 0, 3, 1, 0,  //
+        0, 1, 0, 0, 2, 1, 0,  //
+        0, 0, 0, 1, 1, 1, 0,  //
+        0, 0, 0, 0, 0, 0, 0,  //
+    };
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        const Recorded recorded = RunRecorded(&ThinToStable, input, layout);
+        ASSERT_EQ(recorded.record.removed.size(), 4u);
+        EXPECT_EQ(Total(recorded.record.removed[0]), 13);
+        EXPECT_EQ(recorded.record.removed[1], (PassCounts{0, 1, 0, 0}));
+        EXPECT_EQ(recorded.record.removed[2], (PassCounts{0, 1, 0, 0}));
+        EXPECT_EQ(recorded.record.removed[3], (PassCounts{0, 0, 0, 0}));
+        EXPECT_EQ(recorded.record.sweepOf, expected);
+    }
+}
+
+// Random figures of every density, and one large enough that a sweep splits
+// its rows between two threads: each layout's record, whichever form of the
+// sweep ran, tells what sweeping one sweep at a time shows, pass by pass the
+// same numbers as the plain reading, and recording leaves the planes as they
+// are without a recorder.
+TEST(ThinningRecord, AgreesWithTheSweepsOneByOneInEveryLayout) {
+    std::mt19937 random(13);
+    struct Figure {
+        std::int32_t width;
+        std::int32_t height;
+        std::int32_t blackPercent;
+    };
+    const Figure figures[] = {{37, 29, 50}, {130, 70, 85}, {70, 130, 97}, {1024, 1024, 90}};
+    for (const Figure& f : figures) {
+        TestPlane input = FilledPlane(f.width, f.height, kWhite);
+        std::bernoulli_distribution black(f.blackPercent / 100.0);
+        for (std::size_t at = 0; at < input.bytes.size(); at += 3) {
+            if (black(random)) input.bytes[at] = input.bytes[at + 1] = input.bytes[at + 2] = kBlack;
+        }
+        const bool large = f.width * f.height >= 1 << 20;
+        for (const bool untilStable : {false, true}) {
+            // The large figure is there for the split sweep of Thin.
+            if (large && untilStable) continue;
+            SCOPED_TRACE(testing::Message() << f.width << " x " << f.height << ", "
+                                            << (untilStable ? "ThinToStable" : "Thin"));
+            const ThinOperation thin = untilStable ? &ThinToStable : &Thin;
+            const SweepByPlanes expected = SweepsOneByOne(input, untilStable);
+            std::vector<PassCounts> plainReading;
+            for (const Layout& layout : kLayouts) {
+                if (large && layout.filler != 0) continue;
+                SCOPED_TRACE(layout.name);
+                const Recorded recorded = RunRecorded(thin, input, layout);
+                std::vector<std::int32_t> perSweep;
+                for (const PassCounts& sweep : recorded.record.removed)
+                    perSweep.push_back(Total(sweep));
+                EXPECT_EQ(perSweep, expected.removed);
+                EXPECT_TRUE(recorded.record.sweepOf == expected.sweepOf);
+                if (layout.bytesPerPixel == 4) plainReading = recorded.record.removed;
+
+                UseGeometry(f.width, f.height);
+                TestPlane first = input;
+                TestPlane second = Scratch(input);
+                thin(first.data(), second.data());
+                EXPECT_TRUE(PlanesEqual(second, recorded.second.data()));
+            }
+            for (const Layout& layout : kLayouts) {
+                if (layout.bytesPerPixel == 4 || (large && layout.filler != 0)) continue;
+                EXPECT_EQ(RunRecorded(thin, input, layout).record.removed, plainReading)
+                    << layout.name;
+            }
+        }
+    }
+}
+
+// Recording keeps only what the recorder's lifetime covers; an inner
+// recorder takes the thinnings from the outer one while it lives.
+TEST(ThinningRecord, OnlyWhileTheRecorderLives) {
+    const TestPlane block = PlaneFromText({"....", ".##.", ".##.", "...."});
+    const TestPlane black = FilledPlane(5, 5, kBlack);
+    auto thin = [](const TestPlane& input) {
+        UseGeometry(input.width, input.height);
+        TestPlane first = input;
+        TestPlane second = Scratch(input);
+        Thin(first.data(), second.data());
+    };
+    ThinningRecord outer;
+    ThinningRecord inner;
+    {
+        CThinningRecorder outerRecorder(outer);
+        thin(black);
+        {
+            CThinningRecorder innerRecorder(inner);
+            thin(block);
+        }
+        thin(black);
+    }
+    thin(block);
+    EXPECT_EQ(outer.removed, (std::vector<PassCounts>{{3, 1, 0, 0}, {3, 1, 0, 0}}));
+    EXPECT_EQ(inner.removed, (std::vector<PassCounts>{{1, 0, 0, 0}}));
+    EXPECT_EQ(ThinningRecordOfThread(), nullptr);
 }
 
 }  // namespace
