@@ -12,8 +12,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QMetaObject>
 #include <QScrollBar>
-#include <QTimer>
 #include <QUrl>
 
 #include "document/tessilo_doc.h"
@@ -135,11 +135,15 @@ void CTessiloView::dropEvent(QDropEvent* event) {
     window()->raise();
     window()->activateWindow();
     if (m_pDocument == nullptr) return;
-    // The drag source waits until this handler returns: the files are loaded
-    // right after it, so that a message box does not hold the drag.
-    QTimer::singleShot(0, this, [document = m_pDocument, paths = LocalPaths(*event->mimeData())] {
-        LoadDroppedFiles(*document, paths);
-    });
+    // The drag source waits until this handler returns, so the files are
+    // loaded from a message posted to the window's own queue, handled to its
+    // end like any other: a message box no longer holds the drag.
+    QMetaObject::invokeMethod(
+        this,
+        [document = m_pDocument, paths = LocalPaths(*event->mimeData())] {
+            LoadDroppedFiles(*document, paths);
+        },
+        Qt::QueuedConnection);
 }
 
 CTessiloView2::CTessiloView2(CTessiloDoc* document, QWidget* parent)
