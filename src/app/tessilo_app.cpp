@@ -1,16 +1,21 @@
 #include "app/tessilo_app.h"
 
+#include <iostream>
+#include <optional>
 #include <string>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "app/about/about_dlg.h"
 #include "app/menu_bar.h"
 #include "app/resource_tables.h"
 #include "app/resources/app_icons.h"
+#include "document/regular_file.h"
 #include "document/tessilo_doc.h"
 #include "framework/command_ids.h"
 #include "views/main_frame.h"
@@ -44,6 +49,7 @@ bool CTessiloApp::InitInstance(const QStringList& arguments) {
     QCoreApplication::setApplicationName(LoadQString(AFX_IDS_APP_TITLE));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopFileName));
     QGuiApplication::setWindowIcon(TessiloAppIcon());
+    LoadQtTranslations();
 
     m_pDocument = std::make_unique<CTessiloDoc>(m_host);
     if (!m_pDocument->OnNewDocument()) return false;
@@ -58,9 +64,29 @@ bool CTessiloApp::InitInstance(const QStringList& arguments) {
     return true;
 }
 
+void CTessiloApp::LoadQtTranslations() {
+    // Every text of the program is Japanese, so Qt's own are too, whatever
+    // the user's locale. Without Debian's qt6-translations-l10n they stay
+    // English.
+    m_pQtTranslator = std::make_unique<QTranslator>();
+    if (m_pQtTranslator->load(QStringLiteral("qtbase_ja"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(m_pQtTranslator.get());
+    }
+}
+
 void CTessiloApp::OpenCommandLineFile(const QString& argument) {
     const std::string path = QFile::encodeName(QFileInfo(argument).absoluteFilePath()).toStdString();
-    if (m_pDocument->LoadBmpFile(path) == 1) m_pDocument->ShowLoadedImage(path);
+    if (m_pDocument->LoadBmpFile(path) == 1) {
+        m_pDocument->ShowLoadedImage(path);
+        return;
+    }
+    // The loader refuses a file it cannot open without a word; whoever named
+    // it on the command line hears why, the window stays as it is.
+    if (const std::optional<std::string> reason = WhyCannotOpen(path)) {
+        std::cerr << "tessilo: cannot open " << QFile::encodeName(argument).toStdString() << ": "
+                  << *reason << '\n';
+    }
 }
 
 bool CTessiloApp::OnCmdMsg(std::int32_t id, CCmdUI* update) {

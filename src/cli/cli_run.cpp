@@ -1,7 +1,6 @@
 #include "cli/cli_run.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "cli/run_trace.h"
 #include "cli/thinning_map.h"
 #include "document/bmp_writer.h"
+#include "document/regular_file.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
 #include "imaging/histogram.h"
@@ -42,22 +42,6 @@ const char* const kHelp =
     "                  took, each pixel removed coloured by the sweep that removed it\n"
     "  --help          prints this text\n"
     "  --version       prints the version\n";
-
-// The loader would block on a FIFO and read a directory as garbage, so only a
-// regular file goes on to it; O_NONBLOCK keeps the probe itself from waiting.
-std::optional<std::string> WhyNotOpenable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::string(std::strerror(errno));
-    struct stat info {};
-    std::optional<std::string> reason;
-    if (::fstat(fd, &info) != 0) {
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-    }
-    ::close(fd);
-    return reason;
-}
 
 std::optional<std::string> WriteWholeFile(const std::string& path,
                                           const std::vector<std::uint8_t>& bytes) {
@@ -125,7 +109,8 @@ int FinishOutput(std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
-    if (const auto reason = WhyNotOpenable(options.input)) {
+    // The loader refuses what it cannot open without a word; say why here.
+    if (const auto reason = WhyCannotOpen(options.input)) {
         err << "tessilo-cli: cannot open " << options.input << ": " << *reason << '\n';
         return kCliExitFailure;
     }

@@ -143,5 +143,7 @@ void CTessiloDoc::ReturnToStartUpState() {
     // With no image left to show, the memory goes back to the system instead
     // of waiting for an image of the same size.
     ReleaseKeptLargeBlocks();
+    // The caption names no file whose image is gone.
+    m_host.SetTitle(kUntitledTitle);
     m_host.UpdateAllViews();
 }

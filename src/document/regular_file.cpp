@@ -6,25 +6,46 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 CRegularFile::~CRegularFile() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-bool CRegularFile::Open(const std::string& path) {
+namespace {
+
+bool Refuse(std::string* why, std::string reason) {
+    if (why != nullptr) *why = std::move(reason);
+    return false;
+}
+
+}  // namespace
+
+bool CRegularFile::Open(const std::string& path, std::string* why) {
+    constexpr const char* kNotRegular = "not a regular file";
     // The first test keeps devices from being opened at all (opening some has
     // effects); the second catches a path replaced between the two.
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (::stat(path.c_str(), &status) != 0) return Refuse(why, std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) return Refuse(why, kNotRegular);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fd < 0) return Refuse(why, std::strerror(errno));
+    const bool known = ::fstat(fd, &status) == 0;
+    const int error = errno;
+    if (!known || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return false;
+        return Refuse(why, known ? kNotRegular : std::strerror(error));
     }
     m_fd = fd;
     m_length = static_cast<std::uint64_t>(status.st_size);
     return true;
+}
+
+std::optional<std::string> WhyCannotOpen(const std::string& path) {
+    CRegularFile file;
+    std::string why;
+    if (file.Open(path, &why)) return std::nullopt;
+    return why;
 }
 
 std::size_t CRegularFile::ReadAt(std::uint64_t offset, std::uint8_t* destination,

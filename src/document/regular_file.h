@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CRegularFile {
@@ -18,8 +19,9 @@ class CRegularFile {
     ~CRegularFile();
 
     // False, with nothing held open, when `path` is missing, unreadable or not
-    // a regular file.
-    bool Open(const std::string& path);
+    // a regular file; `why`, when given, then says which: the system's words
+    // for the error, or "not a regular file".
+    bool Open(const std::string& path, std::string* why = nullptr);
 
     // The length when opened.
     std::uint64_t Length() const { return m_length; }
@@ -38,3 +40,6 @@ class CRegularFile {
     int m_fd = -1;
     std::uint64_t m_length = 0;
 };
+
+// Why CRegularFile::Open refuses `path`, in its words; nothing when it opens.
+std::optional<std::string> WhyCannotOpen(const std::string& path);

@@ -107,7 +107,8 @@ private:
     void RunShapeCommand(std::int32_t (*run)(std::uint8_t*, std::uint8_t*));
 
     // After a failed plane allocation: no planes, geometry 0, popups 1 to 3
-    // grayed, no surfaces, as at start-up, so nothing reads a missing plane.
+    // grayed, no surfaces, the untitled caption, as at start-up, so nothing
+    // reads a missing plane.
     void ReturnToStartUpState();
 
     CDocumentHost& m_host;

@@ -19,6 +19,10 @@ protected:
     ~CSurfaceView() = default;
 };
 
+// The framework's name for a document that shows no file: the title at
+// start-up, and again whenever the document is back in its start-up state.
+inline constexpr const char* kUntitledTitle = "無題";
+
 struct FileDialogFilter {
     std::string name;     // "bitmap files(*.bmp)"
     std::string pattern;  // "*.bmp"
@@ -48,7 +52,8 @@ public:
     virtual void EnableMenuPopup(std::int32_t position, bool enabled) = 0;
     virtual void DrawMenuBar() = 0;
 
-    // The document's title; the frame shows "<title> - Tessilo".
+    // The document's title; the frame shows "<title> - Tessilo". It is
+    // kUntitledTitle until a file is shown.
     virtual void SetTitle(const std::string& title) = 0;
 
     // Asks every pane to repaint from its surface.

@@ -8,18 +8,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
-#include <QScrollBar>
-#include <QSplitter>
 #include <QStatusBar>
 
 #include "document/tessilo_doc.h"
 #include "framework/command_ids.h"
 #include "views/lock_keys.h"
+#include "views/splitter_wnd.h"
 #include "views/tessilo_view.h"
 
 namespace {
 
-constexpr int kMinimumPaneWidth = 16;
 constexpr std::array<std::int32_t, 3> kIndicatorIds = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
                                                         ID_INDICATOR_SCRL};
 
@@ -75,33 +73,17 @@ void CMainFrame::CreateStatusBar(const StringLookup& loadString) {
 
 void CMainFrame::CreateClient() {
     const int width = this->width();
-    m_pSplitter = new QSplitter(Qt::Horizontal, this);
+    m_pSplitter = new CSplitterWnd(this);
     m_pLeftView = new CTessiloView(&m_document, m_pSplitter);
     m_pRightView = new CTessiloView2(&m_document, m_pSplitter);
-    m_pSplitter->addWidget(m_pLeftView);
-    m_pSplitter->addWidget(m_pRightView);
-    for (CTessiloView* view : {m_pLeftView, static_cast<CTessiloView*>(m_pRightView)}) {
-        view->setMinimumWidth(kMinimumPaneWidth);
-    }
-    m_pSplitter->setChildrenCollapsible(true);
-    // Resizing the frame keeps the left column and gives the rest to the right.
-    m_pSplitter->setStretchFactor(0, 0);
-    m_pSplitter->setStretchFactor(1, 1);
-    m_pSplitter->setSizes({width / 2, width - width / 2 - m_pSplitter->handleWidth()});
+    m_pSplitter->CreateStatic(m_pLeftView, m_pRightView, width / 2);
     setCentralWidget(m_pSplitter);
-    ShareVerticalScrolling();
     m_pActiveView = m_pLeftView;
 }
 
-void CMainFrame::ShareVerticalScrolling() {
-    // One vertical bar, at the right edge, serves the row; the left pane
-    // follows it with its own bar hidden.
-    m_pLeftView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QScrollBar* left = m_pLeftView->verticalScrollBar();
-    QScrollBar* right = m_pRightView->verticalScrollBar();
-    connect(right, &QScrollBar::valueChanged, left, &QScrollBar::setValue);
-    connect(left, &QScrollBar::valueChanged, right, &QScrollBar::setValue);
-}
+QSplitter* CMainFrame::GetSplitter() const { return m_pSplitter->GetColumns(); }
+
+QScrollBar* CMainFrame::GetRowScrollBar() const { return m_pSplitter->GetRowScrollBar(); }
 
 bool CMainFrame::OnCmdMsg(std::int32_t id, CCmdUI* update) {
     // The panes handle no command of their own, so the route starts at the

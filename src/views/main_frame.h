@@ -1,9 +1,10 @@
 // CMainFrame: the main window. A status bar with four panes (the message
 // pane, idle text and menu prompts; then the Caps, Num and Scroll Lock
 // indicators, blank while the lock is off or cannot be read) and a 1 x 2
-// splitter: CTessiloView on the left, CTessiloView2 on the right, the split at
-// half the initial width, each column at least 16 pixels wide or collapsed.
-// Both panes scroll up and down together and sideways each on its own.
+// splitter (CSplitterWnd): CTessiloView on the left, CTessiloView2 on the
+// right, the split at half the initial width, each column at least 16 pixels
+// wide or hidden. Both panes scroll up and down together on the splitter's
+// one vertical bar and sideways each on its own.
 //
 // Commands and popup updates take the route: active view, document, frame,
 // application. An item no target handles is grayed when its popup opens.
@@ -21,11 +22,13 @@
 #include "framework/command_map.h"
 #include "views/cmd_target.h"
 
+class CSplitterWnd;
 class CTessiloDoc;
 class CTessiloView;
 class CTessiloView2;
 class QLabel;
 class QMenu;
+class QScrollBar;
 class QSplitter;
 
 class CMainFrame : public QMainWindow, public CCmdTarget {
@@ -41,7 +44,9 @@ public:
     CTessiloView* GetActiveView() const { return m_pActiveView; }
     CTessiloView* GetLeftView() const { return m_pLeftView; }
     CTessiloView2* GetRightView() const { return m_pRightView; }
-    QSplitter* GetSplitter() const { return m_pSplitter; }
+    // The two columns, and the row's vertical bar that both panes share.
+    QSplitter* GetSplitter() const;
+    QScrollBar* GetRowScrollBar() const;
     QLabel* GetMessagePane() const { return m_pMessagePane; }
     // CAP, NUM, SCRL in that order.
     const std::array<QLabel*, 3>& GetIndicators() const { return m_indicators; }
@@ -69,7 +74,6 @@ protected:
 private:
     void CreateStatusBar(const StringLookup& loadString);
     void CreateClient();
-    void ShareVerticalScrolling();
     // F6 and Shift+F6: with two panes the next one is the previous one.
     void OnSwitchPane();
 
@@ -78,7 +82,7 @@ private:
     QLabel* m_pMessagePane = nullptr;
     std::array<QLabel*, 3> m_indicators{};
     std::array<QString, 3> m_indicatorTexts;
-    QSplitter* m_pSplitter = nullptr;
+    CSplitterWnd* m_pSplitter = nullptr;
     CTessiloView* m_pLeftView = nullptr;
     CTessiloView2* m_pRightView = nullptr;
     CTessiloView* m_pActiveView = nullptr;

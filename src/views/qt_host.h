@@ -1,8 +1,9 @@
 // CQtHost: the document's window system, in Qt. Message boxes are warnings
 // captioned "Tessilo" with an OK button only; the wait cursor nests; popups
 // are enabled and grayed by their position on the frame's menu bar; the
-// caption is "<title> - Tessilo", the title "無題" until a file is shown;
-// redraws repaint both panes; the open-file dialog starts on "Image24.bmp".
+// caption is "<title> - Tessilo", the title kUntitledTitle ("無題") until the
+// document sets one; redraws repaint both panes; the open-file dialog starts
+// on "Image24.bmp".
 //
 // Every modal dialog (message box, open-file dialog, histogram dialog, about
 // box) runs through RunModal, the one place tests replace.
@@ -45,5 +46,5 @@ private:
     void ShowCaption();
 
     CMainFrame* m_pFrame = nullptr;
-    std::string m_title = "無題";
+    std::string m_title = kUntitledTitle;
 };

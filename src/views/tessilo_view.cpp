@@ -12,10 +12,12 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QMetaObject>
 #include <QScrollBar>
 #include <QUrl>
 
 #include "document/tessilo_doc.h"
+#include "views/page_scroll_bar.h"
 
 namespace {
 
@@ -35,17 +37,15 @@ std::vector<std::string> LocalPaths(const QMimeData& mime) {
     return paths;
 }
 
-void SetRange(QScrollBar& bar, int total, int page) {
-    bar.setRange(0, std::max(0, total - page));
-    bar.setPageStep(std::max(1, page));
-    // A line is a tenth of the default page, which is a tenth of the total.
-    bar.setSingleStep(std::max(1, total / 100));
-}
-
 }  // namespace
 
 CTessiloView::CTessiloView(CTessiloDoc* document, QWidget* parent)
-    : QAbstractScrollArea(parent), m_pDocument(document) {
+    : QAbstractScrollArea(parent),
+      m_pDocument(document),
+      m_pHorizontalBar(new CPageScrollBar(Qt::Horizontal)),
+      m_pVerticalBar(new CPageScrollBar(Qt::Vertical)) {
+    setHorizontalScrollBar(m_pHorizontalBar);
+    setVerticalScrollBar(m_pVerticalBar);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     // The surface covers its part of the viewport and the window colour the
@@ -62,6 +62,7 @@ void CTessiloView::SetScrollSizes(std::int32_t width, std::int32_t height) {
     if (total == m_totalSize) return;
     m_totalSize = total;
     UpdateScrollBars();
+    emit ScrollAreaChanged();
     viewport()->update();
 }
 
@@ -97,14 +98,26 @@ void CTessiloView::paintEvent(QPaintEvent* event) {
 void CTessiloView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
+    emit ScrollAreaChanged();
 }
 
 void CTessiloView::scrollContentsBy(int /*dx*/, int /*dy*/) { viewport()->update(); }
 
+int CTessiloView::RowRangeNeeded() const {
+    return std::max(0, m_totalSize.height() - viewport()->height());
+}
+
+void CTessiloView::ShareRowRange(int maximum) {
+    m_rowRange = maximum;
+    UpdateScrollBars();
+}
+
 void CTessiloView::UpdateScrollBars() {
-    const QSize page = viewport()->size();
-    SetRange(*horizontalScrollBar(), m_totalSize.width(), page.width());
-    SetRange(*verticalScrollBar(), m_totalSize.height(), page.height());
+    const QSize visible = viewport()->size();
+    m_pHorizontalBar->SetScrollArea(m_totalSize.width(), visible.width(),
+                                    m_totalSize.width() - visible.width());
+    m_pVerticalBar->SetScrollArea(m_totalSize.height(), visible.height(),
+                                  m_rowRange >= 0 ? m_rowRange : RowRangeNeeded());
 }
 
 void CTessiloView::dragEnterEvent(QDragEnterEvent* event) {
@@ -121,7 +134,16 @@ void CTessiloView::dropEvent(QDropEvent* event) {
     // To the front first, so that a refusal's message box shows over it.
     window()->raise();
     window()->activateWindow();
-    if (m_pDocument != nullptr) LoadDroppedFiles(*m_pDocument, LocalPaths(*event->mimeData()));
+    if (m_pDocument == nullptr) return;
+    // The drag source waits until this handler returns, so the files are
+    // loaded from a message posted to the window's own queue, handled to its
+    // end like any other: a message box no longer holds the drag.
+    QMetaObject::invokeMethod(
+        this,
+        [document = m_pDocument, paths = LocalPaths(*event->mimeData())] {
+            LoadDroppedFiles(*document, paths);
+        },
+        Qt::QueuedConnection);
 }
 
 CTessiloView2::CTessiloView2(CTessiloDoc* document, QWidget* parent)

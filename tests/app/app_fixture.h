@@ -3,7 +3,10 @@
 // (its update handlers run) before one of its items is chosen.
 #pragma once
 
+#include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include <QAction>
 #include <QLabel>
@@ -18,6 +21,21 @@
 #include "support/fake_qt_host.h"
 #include "views/main_frame.h"
 #include "views/tessilo_view.h"
+
+// What is written to std::cerr for the life of this object.
+class CerrCapture {
+public:
+    CerrCapture() : m_previous(std::cerr.rdbuf(m_text.rdbuf())) {}
+    ~CerrCapture() { std::cerr.rdbuf(m_previous); }
+    CerrCapture(const CerrCapture&) = delete;
+    CerrCapture& operator=(const CerrCapture&) = delete;
+
+    std::string Text() const { return m_text.str(); }
+
+private:
+    std::ostringstream m_text;
+    std::streambuf* m_previous;
+};
 
 class AppTest : public ::testing::Test {
 protected:

@@ -1,5 +1,14 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QPushButton>
 #include <QTest>
 
 #include "app_fixture.h"
@@ -43,30 +52,39 @@ TEST_F(AppTest, AFileOnTheCommandLineIsOpenedLikeTheOpenCommandOpensOne) {
     EXPECT_TRUE(host.runs.empty());
 }
 
-TEST_F(AppTest, ARefusedFileOnTheCommandLineShowsItsMessageAndAnEmptyWindow) {
+TEST_F(AppTest, ARefusedFileOnTheCommandLineLeavesAnEmptyWindow) {
+    const std::string folder = dir.filePath(QStringLiteral("folder")).toStdString();
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string missing = dir.filePath(QStringLiteral("missing.bmp")).toStdString();
     struct Case {
         const char* name;
-        QByteArray content;  // null: the file does not exist
+        std::string path;
         const char* message;  // null: none
+        std::string error;    // the line on standard error; empty: none
     };
     const Case cases[] = {
-        {"text file", "a text file, not a picture", "BMP File Header異常 3"},
-        {"missing file", QByteArray(), nullptr},
+        {"refused by the loader",
+         WriteText(dir, QStringLiteral("refused.bmp"), "a text file, not a picture"),
+         "BMP File Header異常 3", ""},
+        // As for any file that cannot be opened, no message box.
+        {"missing file", missing, nullptr,
+         "tessilo: cannot open " + missing + ": " + std::strerror(ENOENT) + "\n"},
+        {"directory", folder, nullptr, "tessilo: cannot open " + folder + ": not a regular file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.runs.clear();
-        const std::string path = c.content.isNull()
-                                     ? dir.filePath(QStringLiteral("missing.bmp")).toStdString()
-                                     : WriteText(dir, QStringLiteral("refused.bmp"), c.content);
-        Start({QStringLiteral("tessilo"), QString::fromStdString(path)});
+        const CerrCapture errors;
+        Start({QStringLiteral("tessilo"), QString::fromStdString(c.path)});
 
+        EXPECT_EQ(errors.Text(), c.error);
         if (c.message == nullptr) {
             EXPECT_TRUE(host.runs.empty());
         } else {
             ASSERT_EQ(host.runs.size(), 1u);
             EXPECT_EQ(host.runs[0].text, QString::fromUtf8(c.message));
         }
+        EXPECT_TRUE(frame->isVisible());
         EXPECT_EQ(frame->windowTitle(), QStringLiteral("無題 - Tessilo"));
         EXPECT_TRUE(PaneIsEmpty(Left()));
         EXPECT_TRUE(PaneIsEmpty(Right()));
@@ -74,6 +92,33 @@ TEST_F(AppTest, ARefusedFileOnTheCommandLineShowsItsMessageAndAnEmptyWindow) {
             EXPECT_FALSE(PopupEnabled(position)) << "popup " << position;
         }
     }
+}
+
+TEST_F(AppTest, QtsOwnDialogsSpeakJapaneseWhateverTheLocale) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Start();
+    QLocale::setDefault(previous);
+
+    // The open dialog as Qt draws it where the desktop offers none.
+    QFileDialog dialog(frame);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const auto labelText = [&](const char* name) {
+        const auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+        return label == nullptr ? QStringLiteral("(none)") : label->text();
+    };
+    EXPECT_EQ(labelText("lookInLabel"), QStringLiteral("アドレス:"));
+    EXPECT_EQ(labelText("fileNameLabel"), QStringLiteral("ファイル名(&N):"));
+    EXPECT_EQ(labelText("fileTypeLabel"), QStringLiteral("ファイルの種類:"));
+    const auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    const char* const notFound =
+        "%1\nFile not found.\nPlease verify the correct file name was given.";
+    EXPECT_TRUE(QCoreApplication::translate("QFileDialog", notFound)
+                    .contains(QStringLiteral("ファイルが見つかりません")));
 }
 
 TEST_F(AppTest, CtrlOReachesTheOpenDialog) {
@@ -90,6 +135,7 @@ TEST_F(AppTest, FilesDroppedOntoTheRightPaneAreLoaded) {
     const std::string path = WriteBmp(dir, QStringLiteral("dropped.bmp"), picture);
     EXPECT_TRUE(DropOnto(Right(), {FileUrl(path)}));
 
+    WaitUntil([&] { return frame->windowTitle() == Caption(path); });
     EXPECT_EQ(frame->windowTitle(), Caption(path));
     EXPECT_TRUE(PaneShows(Left(), picture.data(), 3, 3));
     EXPECT_TRUE(PopupEnabled(POPUP_GREY));

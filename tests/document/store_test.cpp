@@ -129,6 +129,9 @@ TEST_F(DocumentTest, FailedAllocationDuringALoadReturnsToTheStartUpState) {
     EXPECT_FALSE(Update(ID_GRAPH).m_enabled);
     EXPECT_EQ(Update(ID_HLS).m_check, 0);
     EXPECT_EQ(host.waitDepth, 0);
+    // The caption no longer names a file whose image is gone.
+    ASSERT_FALSE(host.titles.empty());
+    EXPECT_EQ(host.titles.back(), "無題");
 
     const TestPlane picture = DistinctPicture(6, 2);
     Open("again.bmp", BottomUpBmp(picture));

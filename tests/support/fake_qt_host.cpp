@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include "document/bmp_writer.h"
@@ -72,8 +73,10 @@ bool DropOnto(CTessiloView& pane, const QList<QUrl>& urls) {
     QCoreApplication::sendEvent(pane.viewport(), &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(pane.viewport(), &drop);
-    return enter.isAccepted();
+    return enter.isAccepted() && drop.isAccepted();
 }
+
+bool WaitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
 
 QUrl FileUrl(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,17 @@
 #include "views/qt_host.h"
 
 class CTessiloView;
+
+// QStrings print as text in the tests' failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Lets the event loop run until `condition` holds, for at most five seconds;
+// whether it came to hold. Check the state itself afterwards: QTRY_COMPARE
+// and its kind report to QTestLib, so under GoogleTest a timeout would only
+// return from the test, unseen.
+bool WaitUntil(const std::function<bool()>& condition);
 
 // What a dialog looked like when it was run.
 struct ModalRun {
@@ -55,7 +68,8 @@ std::string WriteText(const QTemporaryDir& dir, const QString& name, const QByte
 inline const QColor kTestWindowColour(201, 202, 203);
 
 // Drags `urls` over the pane's viewport and drops them there, as a file
-// manager does; whether the pane accepted the drag.
+// manager does; whether the pane accepted both the drag and the drop. What
+// the pane does with the files may come later, on the event loop.
 bool DropOnto(CTessiloView& pane, const QList<QUrl>& urls);
 QUrl FileUrl(const std::string& path);
 

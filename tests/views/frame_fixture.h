@@ -1,6 +1,7 @@
 // A frame with its document and a recording host, as start-up makes them,
 // with six empty popups on its menu bar so that popups can be addressed by
-// position; its string table answers "string <number>".
+// position; its string table answers "string <number>". The document's
+// planes come from an allocator that can be told to fail.
 #pragma once
 
 #include <QMenuBar>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "document/test_allocator.h"
 #include "document/tessilo_doc.h"
 #include "support/fake_qt_host.h"
 #include "views/main_frame.h"
@@ -15,7 +17,7 @@
 
 class FrameTest : public ::testing::Test {
 protected:
-    FrameTest() : document(host), frame(document, &NumberedString) {
+    FrameTest() : document(host, allocator), frame(document, &NumberedString) {
         QPalette palette = frame.palette();
         palette.setColor(QPalette::Base, kTestWindowColour);
         frame.setPalette(palette);
@@ -38,6 +40,7 @@ protected:
 
     QTemporaryDir dir;
     FakeQtHost host;
+    TestPlaneAllocator allocator;  // fails on demand
     CTessiloDoc document;
     CMainFrame frame;
 };

@@ -13,8 +13,9 @@ namespace {
 // Classic icon size of an about box, whatever the box's units come to.
 constexpr int kIconPixels = 32;
 
-// A text longer than its box in the desktop's font runs on to the right
-// instead of being cut; the boxes leave room before the button.
+// A text longer than its box in the font the dialog really gets (a fallback
+// where IPAPGothic is missing) runs on to the right instead of being cut; the
+// boxes leave room before the button.
 void AddTextLine(QWidget* dialog, const QString& text, const QRect& box) {
     auto* label = new QLabel(text, dialog);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -27,6 +28,7 @@ void AddTextLine(QWidget* dialog, const QString& text, const QRect& box) {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("バージョン情報 Tessilo"));
+    setFont(DialogFont());
     const DialogUnits units(font());
     setFixedSize(units.Size(235, 55));
 

@@ -3,6 +3,12 @@
 #include <QFontMetrics>
 #include <QString>
 
+QFont DialogFont() {
+    QFont font(QStringLiteral("IPAPGothic"), 9);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
 DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics metrics(font);
     // The average over both cases of the alphabet, rounded to the nearest

@@ -8,6 +8,13 @@
 #include <QRect>
 #include <QSize>
 
+// The font both dialogs are designed in: a proportional Japanese gothic at 9
+// points ("ＭＳ Ｐゴシック" for the histogram, "MS UI Gothic" for the about box).
+// Here the installed proportional IPA gothic, IPAPGothic; where it is
+// missing, Qt falls back to its nearest match. A dialog set in it keeps its
+// designed size and look whatever the desktop's font.
+QFont DialogFont();
+
 class DialogUnits {
    public:
     explicit DialogUnits(const QFont& font);

@@ -51,8 +51,8 @@ class HistogramFrame final : public QFrame {
 };
 
 // The axis labels are centred under points of the frame; a text wider than
-// its box in the desktop's font grows about the same centre rather than
-// being cut.
+// its box in the font the dialog really gets (a fallback where IPAPGothic is
+// missing) grows about the same centre rather than being cut.
 void AddAxisLabel(QWidget* dialog, const QString& text, const QRect& box) {
     auto* label = new QLabel(text, dialog);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -116,6 +116,7 @@ QImage StretchHistogramSquare(const QImage& square, QSize size) {
 CTessiloGraph::CTessiloGraph(QWidget* parent)
     : QDialog(parent), m_graphFrame(new HistogramFrame(this)) {
     setWindowTitle(QStringLiteral("モノクロ分布"));
+    setFont(DialogFont());
     const DialogUnits units(font());
     setFixedSize(units.Size(268, 213));
 

@@ -9,6 +9,7 @@
 #include "app/about/about_dlg.h"
 #include "app/resources/app_icons.h"
 #include "support/dialog_driving.h"
+#include "views/graph/dialog_units.h"
 
 namespace {
 
@@ -66,6 +67,19 @@ TEST(AboutBox, ClosesWithOkEscapeOrEnter) {
     for (const DialogExit& exit : exits) {
         CAboutDlg dialog;
         EXPECT_TRUE(ClosesAs(dialog, exit));
+    }
+}
+
+TEST(AboutBox, TakesItsSizeFromIpaPGothicAt9PointsWhateverTheDesktopFont) {
+    for (const QFont& desktop :
+         {QFont(QStringLiteral("DejaVu Sans"), 14), QFont(QStringLiteral("IPAGothic"), 7)}) {
+        SCOPED_TRACE(desktop.toString().toStdString());
+        const DesktopFont inUse(desktop);
+        CAboutDlg dialog;
+        EXPECT_TRUE(DrawnInIpaPGothicAt9Points(dialog));
+        const DialogUnits units(QFont(QStringLiteral("IPAPGothic"), 9));
+        EXPECT_EQ(dialog.size(), units.Size(235, 55));
+        EXPECT_EQ(dialog.findChild<QPushButton*>()->geometry(), units.Rect(178, 7, 50, 16));
     }
 }
 

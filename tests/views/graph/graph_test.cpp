@@ -14,6 +14,7 @@
 #include "imaging/histogram.h"
 #include "support/dialog_driving.h"
 #include "support/plane_text.h"
+#include "views/graph/dialog_units.h"
 #include "views/graph/tessilo_graph.h"
 
 namespace {
@@ -299,6 +300,19 @@ TEST(GraphDialog, EveryWayOutClosesItAndLeavesTheGreyPlaneAlone) {
         EXPECT_TRUE(ClosesAs(dialog, exit));
         EXPECT_EQ(plane.bytes, before);
         EXPECT_EQ(g_pGrey, plane.data());
+    }
+}
+
+TEST(GraphDialog, TakesItsSizeFromIpaPGothicAt9PointsWhateverTheDesktopFont) {
+    for (const QFont& desktop :
+         {QFont(QStringLiteral("DejaVu Sans"), 14), QFont(QStringLiteral("IPAGothic"), 7)}) {
+        SCOPED_TRACE(desktop.toString().toStdString());
+        const DesktopFont inUse(desktop);
+        CTessiloGraph dialog;
+        EXPECT_TRUE(DrawnInIpaPGothicAt9Points(dialog));
+        const DialogUnits units(QFont(QStringLiteral("IPAPGothic"), 9));
+        EXPECT_EQ(dialog.size(), units.Size(268, 213));
+        EXPECT_EQ(GraphFrameOf(dialog)->geometry(), units.Rect(25, 17, 171, 162));
     }
 }
 
