@@ -106,7 +106,7 @@ TEST_F(BinarizeTest, BatchCountsTheWholeImageAcrossRows) {
     // clang-format on
 }
 
-TEST_F(BinarizeTest, LocalMethodsOnTheWorkedRows) {
+TEST_F(BinarizeTest, LocalMethodsDecideEachPixelOfHandWorkedRowsByItsWindowMean) {
     const struct {
         const char* name;
         std::vector<std::uint8_t> levels;

@@ -59,7 +59,7 @@ constexpr PixelCase kPixelCases[] = {
     {"black", 0, 0, 0, 0, 0},
 };
 
-TEST_F(GreyTest, FixedMethodsGiveTheTabledLevelOfEachPixel) {
+TEST_F(GreyTest, MonoIsTheSumOverThreeAndHlsTheWeightedSumOverTenForEachPixel) {
     for (const PixelCase& c : kPixelCases) {
         SCOPED_TRACE(c.name);
         const TestPlane source = ColourPlane(1, 1, {c.blue, c.green, c.red});
@@ -92,7 +92,7 @@ TEST_F(GreyTest, FixedMethodsMapEveryPixelOfAPlaneByItself) {
     EXPECT_TRUE(PlanesEqual(GreyPlane(7, 2, hls), g_pGrey));
 }
 
-TEST_F(GreyTest, StretchedMethodsSpreadTheWorkedImageOverTheFullRange) {
+TEST_F(GreyTest, StretchedMethodsSpreadTheSmallestToLargestSumOverZeroTo255) {
     // (0,0,255), (255,255,255), (10,20,31), (200,100,50) as a 2 x 2 image.
     const TestPlane source =
         ColourPlane(2, 2, {0, 0, 255, 255, 255, 255, 10, 20, 31, 200, 100, 50});

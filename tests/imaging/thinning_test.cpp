@@ -77,7 +77,7 @@ std::vector<ThinCase> ThinCases() {
 
 // Thin leaves the third pass in the first plane and the sweep in the second;
 // ThinToStable leaves the result in both.
-TEST(Thinning, LeavesTheDocumentedPlanesBehind) {
+TEST(Thinning, ThinLeavesTheThirdPassInTheFirstPlaneAndThinToStableTheResultInBoth) {
     struct Run {
         std::string_view operation;
         std::int32_t (*thin)(std::uint8_t*, std::uint8_t*);
