@@ -1,7 +1,6 @@
 #include "cli/cli_run.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include "cli/png_writer.h"
 #include "cli/run_trace.h"
 #include "document/bmp_writer.h"
+#include "document/regular_file.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
 #include "imaging/histogram.h"
@@ -36,22 +36,6 @@ const char* const kHelp =
     "                  binarization, each followed through the --op chain\n"
     "  --help          prints this text\n"
     "  --version       prints the version\n";
-
-// The loader would block on a FIFO and read a directory as garbage, so only a
-// regular file goes on to it; O_NONBLOCK keeps the probe itself from waiting.
-std::optional<std::string> WhyNotOpenable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::string(std::strerror(errno));
-    struct stat info {};
-    std::optional<std::string> reason;
-    if (::fstat(fd, &info) != 0) {
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-    }
-    ::close(fd);
-    return reason;
-}
 
 std::optional<std::string> WriteWholeFile(const std::string& path,
                                           const std::vector<std::uint8_t>& bytes) {
@@ -108,8 +92,8 @@ int FinishOutput(std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
-    if (const auto reason = WhyNotOpenable(options.input)) {
-        err << "tessilo-cli: cannot open " << options.input << ": " << *reason << '\n';
+    if (const auto refusal = WhyNotOpenable(options.input)) {
+        err << "tessilo-cli: cannot open " << options.input << ": " << refusal->reason << '\n';
         return kCliExitFailure;
     }
 

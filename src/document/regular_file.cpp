@@ -7,6 +7,22 @@
 #include <cerrno>
 #include <cstring>
 
+// The loader would block on a FIFO and read a directory as garbage, so only a
+// regular file goes on to it; O_NONBLOCK keeps the probe itself from waiting.
+std::optional<OpenRefusal> WhyNotOpenable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return OpenRefusal{errno, std::strerror(errno)};
+    struct stat info {};
+    std::optional<OpenRefusal> refusal;
+    if (::fstat(fd, &info) != 0) {
+        refusal = OpenRefusal{errno, std::strerror(errno)};
+    } else if (!S_ISREG(info.st_mode)) {
+        refusal = OpenRefusal{0, "not a regular file"};
+    }
+    ::close(fd);
+    return refusal;
+}
+
 CRegularFile::~CRegularFile() {
     if (m_fd >= 0) ::close(m_fd);
 }

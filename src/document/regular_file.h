@@ -8,7 +8,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+// Why `path` would not open as a regular file, for a message before the
+// loader runs: the system's error number (0 when the path exists but is not
+// a regular file) and its text. Nothing when it would open. The probe itself
+// never blocks.
+struct OpenRefusal {
+    int error = 0;
+    std::string reason;
+};
+std::optional<OpenRefusal> WhyNotOpenable(const std::string& path);
 
 class CRegularFile {
    public:

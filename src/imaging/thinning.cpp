@@ -26,9 +26,8 @@ constexpr std::array<Step, 8> kNeighbours{{
     {0, -1},
 }};
 
-std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result) {
-    return ThinSweep(test, result, g_geometry.width, g_geometry.height, g_geometry.bytesPerPixel,
-                     g_geometry.rowStride);
+std::int32_t Sweep(const ImageGeometry& g, std::uint8_t* test, std::uint8_t* result) {
+    return ThinSweep(test, result, g.width, g.height, g.bytesPerPixel, g.rowStride);
 }
 
 // Refuses exactly as both operations must, before anything is written;
@@ -39,8 +38,7 @@ bool Packed(std::int32_t width, std::int32_t bytesPerPixel, std::int32_t rowStri
     return bytesPerPixel == 3 && static_cast<std::int64_t>(width) * 3 == rowStride;
 }
 
-bool Prepare(std::uint8_t* first, std::uint8_t* second) {
-    const ImageGeometry& g = g_geometry;
+bool Prepare(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second) {
     if (first == nullptr || second == nullptr || !GeometryUsable(g)) return false;
     WhitenBorder(first, g.width, g.height, g.bytesPerPixel, g.rowStride);
     CopyPlane(first, second, g.width, g.height, g.bytesPerPixel, g.rowStride);
@@ -105,27 +103,33 @@ std::int32_t ThinSweep(std::uint8_t* test, std::uint8_t* result, std::int32_t wi
     return removed;
 }
 
-std::int32_t Thin(std::uint8_t* first, std::uint8_t* second) {
-    if (!Prepare(first, second)) return 0;
-    const ImageGeometry& g = g_geometry;
+std::int32_t planes::Thin(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second) {
+    if (!Prepare(g, first, second)) return 0;
     if (Packed(g.width, g.bytesPerPixel, g.rowStride)) {
         ThinPacked(first, second, g.width, g.height);
     } else {
-        Sweep(first, second);
+        Sweep(g, first, second);
     }
     return -1;
 }
 
-std::int32_t ThinToStable(std::uint8_t* first, std::uint8_t* second) {
-    if (!Prepare(first, second)) return 0;
-    const ImageGeometry& g = g_geometry;
+std::int32_t planes::ThinToStable(const ImageGeometry& g, std::uint8_t* first,
+                                  std::uint8_t* second) {
+    if (!Prepare(g, first, second)) return 0;
     if (Packed(g.width, g.bytesPerPixel, g.rowStride)) {
         ThinToStablePacked(first, second, g.width, g.height);
         return -1;
     }
     // Each sweep that removes something turns black pixels white and none
     // back, so the loop ends.
-    while (Sweep(first, second) > 0) {
+    while (Sweep(g, first, second) > 0) {
     }
     return -1;
+}
+
+std::int32_t Thin(std::uint8_t* first, std::uint8_t* second) {
+    return planes::Thin(g_geometry, first, second);
+}
+std::int32_t ThinToStable(std::uint8_t* first, std::uint8_t* second) {
+    return planes::ThinToStable(g_geometry, first, second);
 }

@@ -1,0 +1,95 @@
+#include "bmp_loading.h"
+
+#include <mutex>
+#include <optional>
+
+#include "array_planes.h"
+#include "document/large_block.h"
+#include "document/regular_file.h"
+#include "document/tessilo_doc.h"
+#include "framework/null_host.h"
+#include "imaging/geometry.h"
+
+namespace {
+
+// The loader's message box becomes the text of the exception.
+class CMessageKeeper final : public CNullHost {
+   public:
+    void MessageBox(const std::string& text) override {
+        if (!m_message) m_message = text;
+    }
+    const std::optional<std::string>& Message() const { return m_message; }
+
+   private:
+    std::optional<std::string> m_message;
+};
+
+struct Loaded {
+    std::optional<OpenRefusal> refusal;
+    std::optional<std::string> message;
+    ImageGeometry geometry;
+    PlaneBytes rgb;
+};
+
+// The document keeps its geometry and grey plane process-wide, so loads take
+// turns; nothing else in the module reads that state.
+std::mutex g_loading;
+
+Loaded LoadReleased(const std::string& path) {
+    Loaded loaded;
+    loaded.refusal = WhyNotOpenable(path);
+    if (loaded.refusal) return loaded;
+    const std::lock_guard<std::mutex> lock(g_loading);
+    {
+        CMessageKeeper host;
+        CTessiloDoc document(host);
+        if (document.LoadBmpFile(path) != 1) {
+            loaded.message = host.Message();
+            // Changed between the probe and the load.
+            if (!loaded.message) loaded.refusal = OpenRefusal{0, "cannot be read"};
+            return loaded;
+        }
+        loaded.geometry = g_geometry;
+        loaded.rgb = NewPlane(loaded.geometry);
+        const auto pixels = static_cast<std::size_t>(loaded.geometry.width) *
+                            static_cast<std::size_t>(loaded.geometry.height);
+        RgbFromPlane(document.m_pOriginal, pixels, loaded.rgb.get());
+    }
+    // The document's planes would otherwise stay kept for a next image in the
+    // window; here the array is all that is needed.
+    ReleaseKeptLargeBlocks();
+    return loaded;
+}
+
+}  // namespace
+
+py::array LoadBmp(const py::object& path, const py::handle& bmpError) {
+    const py::module_ os = py::module_::import("os");
+    // The file system's bytes, whatever the name's encoding.
+    const std::string name = py::bytes(os.attr("fsencode")(path));
+    Loaded loaded;
+    {
+        py::gil_scoped_release release;
+        loaded = LoadReleased(name);
+    }
+    if (loaded.refusal) {
+        const py::object osError = py::reinterpret_borrow<py::object>(PyExc_OSError);
+        if (loaded.refusal->error != 0) {
+            // OSError picks its subclass (FileNotFoundError, PermissionError,
+            // ...) from the error number.
+            PyErr_SetObject(PyExc_OSError,
+                            osError(loaded.refusal->error, loaded.refusal->reason, path).ptr());
+        } else {
+            py::object error = osError(py::str("cannot open {}: {}")
+                                           .format(os.attr("fsdecode")(path), loaded.refusal->reason));
+            error.attr("filename") = path;
+            PyErr_SetObject(PyExc_OSError, error.ptr());
+        }
+        throw py::error_already_set();
+    }
+    if (loaded.message) {
+        PyErr_SetString(bmpError.ptr(), loaded.message->c_str());
+        throw py::error_already_set();
+    }
+    return AdoptArray(std::move(loaded.rgb), loaded.geometry.height, loaded.geometry.width, 3);
+}
