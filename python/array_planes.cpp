@@ -28,7 +28,7 @@ ImageGeometry PlaneGeometry(py::ssize_t rows, py::ssize_t columns) {
                          geometry->planeSize};
 }
 
-ByteArray CheckedImage(const py::handle& image, py::ssize_t dimensions, const char* what) {
+CheckedImage CheckImage(const py::handle& image, py::ssize_t dimensions, const char* what) {
     if (!py::isinstance<py::array>(image)) {
         throw py::type_error(std::string(what) + " must be a numpy array of dtype uint8, not " +
                              std::string(py::str(py::type::of(image).attr("__name__"))));
@@ -43,14 +43,15 @@ ByteArray CheckedImage(const py::handle& image, py::ssize_t dimensions, const ch
         throw py::value_error(std::string(what) + " must have shape " + shape + ", not " +
                               std::string(py::str(py::getattr(array, "shape"))));
     }
+    const ImageGeometry geometry = PlaneGeometry(array.shape(0), array.shape(1));
     // A view with other strides becomes a contiguous copy; a contiguous one
     // is used as it is.
-    return ByteArray::ensure(array);
+    return CheckedImage{ByteArray::ensure(array), geometry};
 }
 
-void RequireBinaryLevels(const ByteArray& levels, const char* what) {
-    const std::uint8_t* data = levels.data();
-    const auto count = static_cast<std::size_t>(levels.size());
+void RequireBinaryLevels(const CheckedImage& levels, const char* what) {
+    const std::uint8_t* data = levels.array.data();
+    const auto count = static_cast<std::size_t>(levels.array.size());
     bool binary;
     {
         py::gil_scoped_release release;

@@ -31,12 +31,17 @@ PlaneBytes NewPlane(const ImageGeometry& geometry);
 ImageGeometry PlaneGeometry(py::ssize_t rows, py::ssize_t columns);
 
 // A checked, C-contiguous uint8 array of `dimensions` dimensions (3: the
-// last of size 3). `what` names the argument in the messages.
+// last of size 3) and the geometry of its planes. The size is checked before
+// anything is copied. `what` names the argument in the messages.
 using ByteArray = py::array_t<std::uint8_t, py::array::c_style>;
-ByteArray CheckedImage(const py::handle& image, py::ssize_t dimensions, const char* what);
+struct CheckedImage {
+    ByteArray array;
+    ImageGeometry geometry;
+};
+CheckedImage CheckImage(const py::handle& image, py::ssize_t dimensions, const char* what);
 
 // ValueError unless every level is 0 or 255; the scan runs released.
-void RequireBinaryLevels(const ByteArray& levels, const char* what);
+void RequireBinaryLevels(const CheckedImage& levels, const char* what);
 
 // RGB pixels into a plane, swapping red and blue; and back.
 void PlaneFromRgb(const std::uint8_t* rgb, std::size_t pixels, std::uint8_t* plane);

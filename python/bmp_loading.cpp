@@ -74,17 +74,16 @@ py::array LoadBmp(const py::object& path, const py::handle& bmpError) {
     }
     if (loaded.refusal) {
         const py::object osError = py::reinterpret_borrow<py::object>(PyExc_OSError);
+        py::object error;
         if (loaded.refusal->error != 0) {
             // OSError picks its subclass (FileNotFoundError, PermissionError,
             // ...) from the error number.
-            PyErr_SetObject(PyExc_OSError,
-                            osError(loaded.refusal->error, loaded.refusal->reason, path).ptr());
+            error = osError(loaded.refusal->error, loaded.refusal->reason, path);
         } else {
-            py::object error = osError(py::str("cannot open {}: {}")
-                                           .format(os.attr("fsdecode")(path), loaded.refusal->reason));
-            error.attr("filename") = path;
-            PyErr_SetObject(PyExc_OSError, error.ptr());
+            error = osError(py::str("cannot open {}: {}")
+                                .format(os.attr("fsdecode")(path), loaded.refusal->reason));
         }
+        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
         throw py::error_already_set();
     }
     if (loaded.message) {

@@ -4,7 +4,6 @@
 
 #include <pybind11/numpy.h>
 
-
 namespace py = pybind11;
 
 // (rows, columns, 3) uint8 in RGB order. OSError, with the path, for a file

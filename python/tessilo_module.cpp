@@ -68,9 +68,9 @@ std::size_t Pixels(const ImageGeometry& geometry) {
 // The plane `fill` makes of the input goes through `operation` into a second
 // plane, whose levels come back as a new (rows, columns) array.
 template <class Fill, class Run>
-py::array LevelsOfOperation(const ByteArray& input, Fill fill, Run operation) {
-    const ImageGeometry geometry = PlaneGeometry(input.shape(0), input.shape(1));
-    const std::uint8_t* data = input.data();
+py::array LevelsOfOperation(const CheckedImage& input, Fill fill, Run operation) {
+    const ImageGeometry& geometry = input.geometry;
+    const std::uint8_t* data = input.array.data();
     PlaneBytes levels;
     {
         py::gil_scoped_release release;
@@ -87,25 +87,25 @@ py::array LevelsOfOperation(const ByteArray& input, Fill fill, Run operation) {
 
 py::array Grey(const py::handle& image, const std::string& method) {
     const Operation run = Find(kGreyMethods, method, "grey method");
-    return LevelsOfOperation(CheckedImage(image, 3, "image"), PlaneFromRgb, run);
+    return LevelsOfOperation(CheckImage(image, 3, "image"), PlaneFromRgb, run);
 }
 
 py::array Binarize(const py::handle& grey, const std::string& method) {
     const Operation run = Find(kBinarizations, method, "binarization");
-    return LevelsOfOperation(CheckedImage(grey, 2, "grey"), PlaneFromLevels, run);
+    return LevelsOfOperation(CheckImage(grey, 2, "grey"), PlaneFromLevels, run);
 }
 
 template <class Run>
 py::array ShapeOperation(const py::handle& binary, Run operation) {
-    const ByteArray levels = CheckedImage(binary, 2, "binary");
+    const CheckedImage levels = CheckImage(binary, 2, "binary");
     RequireBinaryLevels(levels, "binary");
     return LevelsOfOperation(levels, PlaneFromLevels, operation);
 }
 
 py::tuple Histogram(const py::handle& grey) {
-    const ByteArray levels = CheckedImage(grey, 2, "grey");
-    const ImageGeometry geometry = PlaneGeometry(levels.shape(0), levels.shape(1));
-    const std::uint8_t* data = levels.data();
+    const CheckedImage levels = CheckImage(grey, 2, "grey");
+    const ImageGeometry& geometry = levels.geometry;
+    const std::uint8_t* data = levels.array.data();
     LuminanceHistogram histogram;
     HistogramCurve curve;
     {
@@ -125,7 +125,8 @@ py::tuple Histogram(const py::handle& grey) {
     return py::make_tuple(counts, curve.empty ? py::object(py::none()) : py::object(y));
 }
 
-const char* const kModuleDoc = R"(Tessilo's grey conversions, binarizations and shape operations on numpy arrays.
+const char* const kModuleDoc =
+    R"(Tessilo's grey conversions, binarizations and shape operations on numpy arrays.
 
 The functions are the ones the Tessilo window and tessilo-cli run, on the same
 code, and give the same bytes. Arrays follow scikit-image's layout: uint8,
@@ -222,6 +223,9 @@ same numbers.)";
 }  // namespace
 
 PYBIND11_MODULE(tessilo, module) {
+    // Each docstring opens with its own signature, in numpy's words.
+    py::options options;
+    options.disable_function_signatures();
     module.doc() = kModuleDoc;
     const py::object bmpError = py::exception<void>(module, "BmpError", PyExc_ValueError);
     module.attr("BmpError").attr("__doc__") =
@@ -230,17 +234,16 @@ PYBIND11_MODULE(tessilo, module) {
     module.attr("BINARIZATIONS") = Names(kBinarizations);
 
     module.def(
-        "load_bmp",
-        [bmpError](const py::object& path) { return LoadBmp(path, bmpError); },
+        "load_bmp", [bmpError](const py::object& path) { return LoadBmp(path, bmpError); },
         py::arg("path"), kLoadDoc);
     module.def("grey", Grey, py::arg("image"), py::arg("method"), kGreyDoc);
     module.def("binarize", Binarize, py::arg("grey"), py::arg("method"), kBinarizeDoc);
     module.def(
         "thin",
         [](const py::handle& binary) {
-            return ShapeOperation(binary,
-                                  [](const ImageGeometry& geometry, std::uint8_t* first,
-                                     std::uint8_t* second) { planes::Thin(geometry, first, second); });
+            return ShapeOperation(
+                binary, [](const ImageGeometry& geometry, std::uint8_t* first,
+                           std::uint8_t* second) { planes::Thin(geometry, first, second); });
         },
         py::arg("binary"), kThinDoc);
     module.def(
