@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "document/bmp_geometry.h"
+#include "document/large_block.h"
+
+void FreeLargeBlockOf::operator()(std::uint8_t* block) const { FreeLargeBlock(block); }
 
 PlaneBytes NewPlane(const ImageGeometry& geometry) {
     // The loader's geometry never has a negative plane size.
-    return PlaneBytes(new std::uint8_t[static_cast<std::size_t>(geometry.planeSize)]);
+    PlaneBytes plane(AllocateLargeBlock(static_cast<std::size_t>(geometry.planeSize)));
+    if (plane == nullptr) throw std::bad_alloc();
+    return plane;
 }
 
 ImageGeometry PlaneGeometry(py::ssize_t rows, py::ssize_t columns) {
@@ -89,7 +95,7 @@ void LevelsFromPlane(const std::uint8_t* plane, std::size_t pixels, std::uint8_t
     for (std::size_t i = 0; i < pixels; ++i) levels[i] = plane[3 * i + 2];
 }
 
-py::array AdoptArray(PlaneBytes bytes, py::ssize_t rows, py::ssize_t columns,
+py::array AdoptArray(ArrayBytes bytes, py::ssize_t rows, py::ssize_t columns,
                      py::ssize_t channels) {
     std::uint8_t* data = bytes.get();
     py::capsule owner(bytes.release(),

@@ -21,9 +21,18 @@
 
 namespace py = pybind11;
 
-using PlaneBytes = std::unique_ptr<std::uint8_t[]>;
+// The planes come from the document's large blocks, as the window's do:
+// huge pages where the system has them, and a block freed by one call is
+// taken back by the next of the same size instead of faulting in fresh pages.
+struct FreeLargeBlockOf {
+    void operator()(std::uint8_t* block) const;
+};
+using PlaneBytes = std::unique_ptr<std::uint8_t, FreeLargeBlockOf>;
+// What a returned array owns.
+using ArrayBytes = std::unique_ptr<std::uint8_t[]>;
 
-// Uninitialised bytes for a plane of `geometry`.
+// Uninitialised bytes for a plane of `geometry`; std::bad_alloc (MemoryError
+// in Python) when they cannot be had.
 PlaneBytes NewPlane(const ImageGeometry& geometry);
 
 // The geometry of a (rows, columns) picture's planes; ValueError when
@@ -54,4 +63,4 @@ void LevelsFromPlane(const std::uint8_t* plane, std::size_t pixels, std::uint8_t
 
 // A new numpy array that owns `bytes`: shape (rows, columns) or, with
 // `channels` 3, (rows, columns, 3).
-py::array AdoptArray(PlaneBytes bytes, py::ssize_t rows, py::ssize_t columns, py::ssize_t channels);
+py::array AdoptArray(ArrayBytes bytes, py::ssize_t rows, py::ssize_t columns, py::ssize_t channels);

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "array_planes.h"
-#include "document/large_block.h"
 #include "document/regular_file.h"
 #include "document/tessilo_doc.h"
 #include "framework/null_host.h"
@@ -28,7 +27,7 @@ struct Loaded {
     std::optional<OpenRefusal> refusal;
     std::optional<std::string> message;
     ImageGeometry geometry;
-    PlaneBytes rgb;
+    ArrayBytes rgb;
 };
 
 // The document keeps its geometry and grey plane process-wide, so loads take
@@ -40,24 +39,21 @@ Loaded LoadReleased(const std::string& path) {
     loaded.refusal = WhyNotOpenable(path);
     if (loaded.refusal) return loaded;
     const std::lock_guard<std::mutex> lock(g_loading);
-    {
-        CMessageKeeper host;
-        CTessiloDoc document(host);
-        if (document.LoadBmpFile(path) != 1) {
-            loaded.message = host.Message();
-            // Changed between the probe and the load.
-            if (!loaded.message) loaded.refusal = OpenRefusal{0, "cannot be read"};
-            return loaded;
-        }
-        loaded.geometry = g_geometry;
-        loaded.rgb = NewPlane(loaded.geometry);
-        const auto pixels = static_cast<std::size_t>(loaded.geometry.width) *
-                            static_cast<std::size_t>(loaded.geometry.height);
-        RgbFromPlane(document.m_pOriginal, pixels, loaded.rgb.get());
+    // The document's planes go back to the large blocks kept for reuse, where
+    // the operations that follow take theirs.
+    CMessageKeeper host;
+    CTessiloDoc document(host);
+    if (document.LoadBmpFile(path) != 1) {
+        loaded.message = host.Message();
+        // Changed between the probe and the load.
+        if (!loaded.message) loaded.refusal = OpenRefusal{0, "cannot be read"};
+        return loaded;
     }
-    // The document's planes would otherwise stay kept for a next image in the
-    // window; here the array is all that is needed.
-    ReleaseKeptLargeBlocks();
+    loaded.geometry = g_geometry;
+    loaded.rgb.reset(new std::uint8_t[static_cast<std::size_t>(loaded.geometry.planeSize)]);
+    const auto pixels = static_cast<std::size_t>(loaded.geometry.width) *
+                        static_cast<std::size_t>(loaded.geometry.height);
+    RgbFromPlane(document.m_pOriginal, pixels, loaded.rgb.get());
     return loaded;
 }
 

@@ -71,7 +71,7 @@ template <class Fill, class Run>
 py::array LevelsOfOperation(const CheckedImage& input, Fill fill, Run operation) {
     const ImageGeometry& geometry = input.geometry;
     const std::uint8_t* data = input.array.data();
-    PlaneBytes levels;
+    ArrayBytes levels;
     {
         py::gil_scoped_release release;
         const std::size_t pixels = Pixels(geometry);
