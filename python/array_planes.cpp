@@ -40,7 +40,7 @@ CheckedImage CheckImage(const py::handle& image, py::ssize_t dimensions, const c
                              std::string(py::str(py::type::of(image).attr("__name__"))));
     }
     const auto array = py::reinterpret_borrow<py::array>(image);
-    if (!array.dtype().is(py::dtype::of<std::uint8_t>())) {
+    if (!py::isinstance<py::array_t<std::uint8_t>>(array)) {
         throw py::type_error(std::string(what) + " must be of dtype uint8, not " +
                              std::string(py::str(array.dtype())));
     }
