@@ -135,9 +135,9 @@ def jobs(tessilo, name, rgb, peers):
     """(picture, job, [(library, call, note)]) for one picture, Tessilo's own call first."""
     skimage, cv2 = peers.get("skimage"), peers.get("cv2")
     grey = tessilo.grey(rgb, "mono")
-    local = tessilo.binarize(grey, "local")
-    median = tessilo.binarize(grey, "batch")
-    thinned = median if name == "photo" else local
+    # The median binarization: on the photograph the job the thinning times were first
+    # measured on; on the page the strokes whole (a local mean hollows the wide ones).
+    thinned = tessilo.binarize(grey, "batch")
     # The peers' conventions: a bool mask (True = figure) for scikit-image, 255 = figure
     # for OpenCV; made before the clock starts.
     figure = thinned == 0
@@ -156,7 +156,8 @@ def jobs(tessilo, name, rgb, peers):
                            "float64, weights 0.2125 R + 0.7154 G + 0.0721 B"))
         local_cases.append(("skimage threshold_local",
                             lambda: grey >= filters.threshold_local(grey, 11, "mean"),
-                            "float window mean, reflected borders; then the comparison"))
+                            "float window mean, reflected borders, then the comparison; "
+                            "0.19.3 checks the image's float type pixel by pixel"))
         erode_cases.append(("skimage binary_erosion",
                             lambda: morphology.binary_erosion(figure, np.ones((3, 3), bool)),
                             "3 x 3 square with the pixel itself"))
@@ -181,12 +182,11 @@ def jobs(tessilo, name, rgb, peers):
                      lambda kind=kind: cv2.ximgproc.thinning(
                          figure_u8, thinningType=getattr(cv2.ximgproc, "THINNING_" + kind)),
                      "other removal rules: another skeleton"))
-    source = "median" if name == "photo" else "local"
     return [
         (name, "grey", grey_cases),
         (name, "local binarization", local_cases),
-        (name, "3 x 3 erosion of the %s binarization" % source, erode_cases),
-        (name, "thinning until stable, %s binarization" % source, thin_cases),
+        (name, "3 x 3 erosion of the median binarization", erode_cases),
+        (name, "thinning until stable, median binarization", thin_cases),
     ]
 
 

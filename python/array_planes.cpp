@@ -83,18 +83,6 @@ void RgbFromPlane(const std::uint8_t* plane, std::size_t pixels, std::uint8_t* r
     PlaneFromRgb(plane, pixels, rgb);
 }
 
-void PlaneFromLevels(const std::uint8_t* levels, std::size_t pixels, std::uint8_t* plane) {
-    for (std::size_t i = 0; i < pixels; ++i) {
-        plane[3 * i] = levels[i];
-        plane[3 * i + 1] = levels[i];
-        plane[3 * i + 2] = levels[i];
-    }
-}
-
-void LevelsFromPlane(const std::uint8_t* plane, std::size_t pixels, std::uint8_t* levels) {
-    for (std::size_t i = 0; i < pixels; ++i) levels[i] = plane[3 * i + 2];
-}
-
 py::array AdoptArray(ArrayBytes bytes, py::ssize_t rows, py::ssize_t columns,
                      py::ssize_t channels) {
     std::uint8_t* data = bytes.get();

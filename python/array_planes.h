@@ -56,10 +56,8 @@ void RequireBinaryLevels(const CheckedImage& levels, const char* what);
 void PlaneFromRgb(const std::uint8_t* rgb, std::size_t pixels, std::uint8_t* plane);
 void RgbFromPlane(const std::uint8_t* plane, std::size_t pixels, std::uint8_t* rgb);
 
-// One level a pixel into all three bytes of a plane's pixels; and byte 2 of
-// each pixel back into one level.
-void PlaneFromLevels(const std::uint8_t* levels, std::size_t pixels, std::uint8_t* plane);
-void LevelsFromPlane(const std::uint8_t* plane, std::size_t pixels, std::uint8_t* levels);
+// A level plane from one level a pixel, and back, are imaging's WriteLevels
+// and ReadLevels (imaging/level_rows.h).
 
 // A new numpy array that owns `bytes`: shape (rows, columns) or, with
 // `channels` 3, (rows, columns, 3).

@@ -15,6 +15,7 @@
 #include "imaging/binarize.h"
 #include "imaging/grey.h"
 #include "imaging/histogram.h"
+#include "imaging/level_rows.h"
 #include "imaging/shape.h"
 #include "imaging/thinning.h"
 
@@ -61,6 +62,11 @@ Operation Find(const std::array<NamedOperation, N>& table, const std::string& na
                           known);
 }
 
+// The fill of a level plane, in the argument order of PlaneFromRgb.
+void SpreadLevels(const std::uint8_t* levels, std::size_t pixels, std::uint8_t* plane) {
+    WriteLevels(levels, plane, pixels);
+}
+
 std::size_t Pixels(const ImageGeometry& geometry) {
     return static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height);
 }
@@ -80,7 +86,7 @@ py::array LevelsOfOperation(const CheckedImage& input, Fill fill, Run operation)
         PlaneBytes result = NewPlane(geometry);
         operation(geometry, source.get(), result.get());
         levels.reset(new std::uint8_t[pixels]);
-        LevelsFromPlane(result.get(), pixels, levels.get());
+        ReadLevels(result.get(), levels.get(), pixels);
     }
     return AdoptArray(std::move(levels), geometry.height, geometry.width, 1);
 }
@@ -92,14 +98,14 @@ py::array Grey(const py::handle& image, const std::string& method) {
 
 py::array Binarize(const py::handle& grey, const std::string& method) {
     const Operation run = Find(kBinarizations, method, "binarization");
-    return LevelsOfOperation(CheckImage(grey, 2, "grey"), PlaneFromLevels, run);
+    return LevelsOfOperation(CheckImage(grey, 2, "grey"), SpreadLevels, run);
 }
 
 template <class Run>
 py::array ShapeOperation(const py::handle& binary, Run operation) {
     const CheckedImage levels = CheckImage(binary, 2, "binary");
     RequireBinaryLevels(levels, "binary");
-    return LevelsOfOperation(levels, PlaneFromLevels, operation);
+    return LevelsOfOperation(levels, SpreadLevels, operation);
 }
 
 py::tuple Histogram(const py::handle& grey) {
@@ -111,7 +117,7 @@ py::tuple Histogram(const py::handle& grey) {
     {
         py::gil_scoped_release release;
         PlaneBytes plane = NewPlane(geometry);
-        PlaneFromLevels(data, Pixels(geometry), plane.get());
+        WriteLevels(data, plane.get(), Pixels(geometry));
         histogram = ComputeLuminanceHistogram(plane.get(), geometry.width, geometry.height,
                                               geometry.bytesPerPixel, geometry.rowStride);
         curve = ComputeHistogramCurve(histogram);
