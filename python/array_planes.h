@@ -2,7 +2,9 @@
 // the way scikit-image takes images: uint8, shape (rows, columns) for levels
 // or (rows, columns, 3) for colour in RGB order, any strides (a
 // non-contiguous array is copied first). A plane is three bytes a pixel in
-// blue, green, red order, rows back to back, as the loader fills it.
+// blue, green, red order, rows back to back, as the loader fills it; a grey
+// or binary one holds its level in all three bytes (imaging's ReadLevels and
+// WriteLevels convert those to and from one level a pixel).
 //
 // The checks run with the interpreter held and raise TypeError (not uint8)
 // or ValueError (wrong number of dimensions, no three channels, more than a
@@ -55,9 +57,6 @@ void RequireBinaryLevels(const CheckedImage& levels, const char* what);
 // RGB pixels into a plane, swapping red and blue; and back.
 void PlaneFromRgb(const std::uint8_t* rgb, std::size_t pixels, std::uint8_t* plane);
 void RgbFromPlane(const std::uint8_t* plane, std::size_t pixels, std::uint8_t* rgb);
-
-// A level plane from one level a pixel, and back, are imaging's WriteLevels
-// and ReadLevels (imaging/level_rows.h).
 
 // A new numpy array that owns `bytes`: shape (rows, columns) or, with
 // `channels` 3, (rows, columns, 3).
