@@ -190,6 +190,17 @@ def jobs(tessilo, name, rgb, peers):
     ]
 
 
+def processor_model():
+    try:
+        with open("/proc/cpuinfo") as cpuinfo:
+            for line in cpuinfo:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.machine()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--install-peers", action="store_true",
@@ -222,7 +233,7 @@ def main():
     columns, rows = (int(side) for side in args.size.split("x"))
     photo, page = photograph(rows, columns), text_page(rows, columns)
     print("Machine: %s, %d cores, Python %s, numpy %s, %s" % (
-        platform.processor() or platform.machine(), os.cpu_count(), platform.python_version(),
+        processor_model(), os.cpu_count(), platform.python_version(),
         np.__version__, ", ".join(versions)))
     print("Pictures: %d x %d, photograph-like and a text-like page; medians of up to %d runs "
           "(fewer past %g s)" % (columns, rows, args.repeat, args.budget))
