@@ -83,9 +83,9 @@ void CTessiloApp::OpenCommandLineFile(const QString& argument) {
     }
     // The loader refuses a file it cannot open without a word; whoever named
     // it on the command line hears why, the window stays as it is.
-    if (const std::optional<std::string> reason = WhyCannotOpen(path)) {
+    if (const std::optional<OpenRefusal> refusal = WhyCannotOpen(path)) {
         std::cerr << "tessilo: cannot open " << QFile::encodeName(argument).toStdString() << ": "
-                  << *reason << '\n';
+                  << refusal->reason << '\n';
     }
 }
 

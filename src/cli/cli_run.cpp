@@ -110,8 +110,8 @@ int FinishOutput(std::ostream& out, std::ostream& err) {
 
 int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     // The loader refuses what it cannot open without a word; say why here.
-    if (const auto reason = WhyCannotOpen(options.input)) {
-        err << "tessilo-cli: cannot open " << options.input << ": " << *reason << '\n';
+    if (const auto refusal = WhyCannotOpen(options.input)) {
+        err << "tessilo-cli: cannot open " << options.input << ": " << refusal->reason << '\n';
         return kCliExitFailure;
     }
 

@@ -14,36 +14,41 @@ CRegularFile::~CRegularFile() {
 
 namespace {
 
-bool Refuse(std::string* why, std::string reason) {
-    if (why != nullptr) *why = std::move(reason);
+bool Refuse(OpenRefusal* why, int error, std::string reason) {
+    if (why != nullptr) *why = OpenRefusal{error, std::move(reason)};
     return false;
+}
+
+bool RefuseWithErrno(OpenRefusal* why) {
+    const int error = errno;
+    return Refuse(why, error, std::strerror(error));
 }
 
 }  // namespace
 
-bool CRegularFile::Open(const std::string& path, std::string* why) {
+bool CRegularFile::Open(const std::string& path, OpenRefusal* why) {
     constexpr const char* kNotRegular = "not a regular file";
     // The first test keeps devices from being opened at all (opening some has
     // effects); the second catches a path replaced between the two.
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return Refuse(why, std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) return Refuse(why, kNotRegular);
+    if (::stat(path.c_str(), &status) != 0) return RefuseWithErrno(why);
+    if (!S_ISREG(status.st_mode)) return Refuse(why, 0, kNotRegular);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Refuse(why, std::strerror(errno));
+    if (fd < 0) return RefuseWithErrno(why);
     const bool known = ::fstat(fd, &status) == 0;
     const int error = errno;
     if (!known || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return Refuse(why, known ? kNotRegular : std::strerror(error));
+        return known ? Refuse(why, 0, kNotRegular) : Refuse(why, error, std::strerror(error));
     }
     m_fd = fd;
     m_length = static_cast<std::uint64_t>(status.st_size);
     return true;
 }
 
-std::optional<std::string> WhyCannotOpen(const std::string& path) {
+std::optional<OpenRefusal> WhyCannotOpen(const std::string& path) {
     CRegularFile file;
-    std::string why;
+    OpenRefusal why;
     if (file.Open(path, &why)) return std::nullopt;
     return why;
 }

@@ -11,6 +11,14 @@
 #include <optional>
 #include <string>
 
+// Why a path does not open as a regular file: the system's error number (0
+// when the path exists but is not a regular file) and its words for it, or
+// "not a regular file".
+struct OpenRefusal {
+    int error = 0;
+    std::string reason;
+};
+
 class CRegularFile {
    public:
     CRegularFile() = default;
@@ -19,9 +27,8 @@ class CRegularFile {
     ~CRegularFile();
 
     // False, with nothing held open, when `path` is missing, unreadable or not
-    // a regular file; `why`, when given, then says which: the system's words
-    // for the error, or "not a regular file".
-    bool Open(const std::string& path, std::string* why = nullptr);
+    // a regular file; `why`, when given, then says which.
+    bool Open(const std::string& path, OpenRefusal* why = nullptr);
 
     // The length when opened.
     std::uint64_t Length() const { return m_length; }
@@ -41,5 +48,6 @@ class CRegularFile {
     std::uint64_t m_length = 0;
 };
 
-// Why CRegularFile::Open refuses `path`, in its words; nothing when it opens.
-std::optional<std::string> WhyCannotOpen(const std::string& path);
+// Why CRegularFile::Open refuses `path`; nothing when it opens. Opening never
+// blocks, so this is a safe probe before the loader runs.
+std::optional<OpenRefusal> WhyCannotOpen(const std::string& path);

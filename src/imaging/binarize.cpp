@@ -20,11 +20,10 @@ namespace {
 // The window reaches this many rows and columns either side of its centre.
 constexpr std::int32_t kReach = 5;
 
-bool Refused(const std::uint8_t* destination) {
-    return g_pGrey == nullptr || destination == nullptr || !GeometryUsable(g_geometry);
+bool Refused(const ImageGeometry& geometry, const std::uint8_t* grey,
+             const std::uint8_t* destination) {
+    return grey == nullptr || destination == nullptr || !GeometryUsable(geometry);
 }
-
-std::uint8_t GreyLevel(std::ptrdiff_t offset) { return g_pGrey[offset + 2]; }
 
 void SetWhite(std::uint8_t* destination, std::ptrdiff_t offset, bool white) {
     SetLevel(destination + offset, white ? kWhite : kBlack);
@@ -75,8 +74,10 @@ class LocalMeanRows {
     // For the rows from `firstRow` down, with `scratchRows` rows of bytes for
     // the caller, each a whole number of 64-byte words long and zero past the
     // width until the caller writes there.
-    LocalMeanRows(const ImageGeometry& geometry, std::size_t scratchRows, std::int32_t firstRow)
+    LocalMeanRows(const ImageGeometry& geometry, const std::uint8_t* grey, std::size_t scratchRows,
+                  std::int32_t firstRow)
         : geometry_(geometry),
+          grey_(grey),
           width_(static_cast<std::size_t>(geometry.width)),
           scratchWidth_((width_ + 63) / 64 * 64),
           current_(firstRow),
@@ -135,8 +136,7 @@ class LocalMeanRows {
     std::uint16_t* columnSums() { return padded_.data() + kReach; }
 
     void ReadRow(std::int32_t row) {
-        const std::uint8_t* start =
-            g_pGrey + static_cast<std::ptrdiff_t>(row) * geometry_.rowStride;
+        const std::uint8_t* start = grey_ + static_cast<std::ptrdiff_t>(row) * geometry_.rowStride;
         std::uint8_t* levels = ringRow(row);
         if (PackedPixels(geometry_)) {
             ReadLevels(start, levels, width_);
@@ -149,6 +149,7 @@ class LocalMeanRows {
     }
 
     const ImageGeometry& geometry_;
+    const std::uint8_t* grey_;
     std::size_t width_;
     std::size_t scratchWidth_;
     std::int32_t current_;
@@ -157,14 +158,15 @@ class LocalMeanRows {
 };
 
 // Writes one row of levels (0 or 255) into the destination plane.
-void WriteRow(std::uint8_t* destination, std::int32_t row, const std::uint8_t* levels) {
-    std::uint8_t* start = destination + static_cast<std::ptrdiff_t>(row) * g_geometry.rowStride;
-    if (PackedPixels(g_geometry)) {
-        WriteLevels(levels, start, static_cast<std::size_t>(g_geometry.width));
+void WriteRow(const ImageGeometry& geometry, std::uint8_t* destination, std::int32_t row,
+              const std::uint8_t* levels) {
+    std::uint8_t* start = destination + static_cast<std::ptrdiff_t>(row) * geometry.rowStride;
+    if (PackedPixels(geometry)) {
+        WriteLevels(levels, start, static_cast<std::size_t>(geometry.width));
         return;
     }
-    for (std::int32_t column = 0; column < g_geometry.width; ++column) {
-        SetLevel(start + static_cast<std::ptrdiff_t>(column) * g_geometry.bytesPerPixel,
+    for (std::int32_t column = 0; column < geometry.width; ++column) {
+        SetLevel(start + static_cast<std::ptrdiff_t>(column) * geometry.bytesPerPixel,
                  levels[column]);
     }
 }
@@ -200,18 +202,18 @@ TESSILO_AVX2 std::size_t ThresholdGroups(const std::uint8_t* grey, std::uint8_t*
 // A packed plane: white where the grey level is at least `threshold`, black
 // elsewhere. The halves write rows of their own, so the grey plane can be the
 // destination too.
-void ThresholdPlane(std::uint8_t* destination, std::uint8_t threshold) {
-    ForEachPixelRunByHalves(
-        g_geometry, [&](std::int32_t, std::ptrdiff_t offset, std::size_t count) {
-            std::size_t done = 0;
+void ThresholdPlane(const ImageGeometry& geometry, const std::uint8_t* grey,
+                    std::uint8_t* destination, std::uint8_t threshold) {
+    ForEachPixelRunByHalves(geometry, [&](std::int32_t, std::ptrdiff_t offset, std::size_t count) {
+        std::size_t done = 0;
 #if TESSILO_HAS_AVX2_FORMS
-            if (UseAvx2Forms()) {
-                done = ThresholdGroups(g_pGrey + offset, destination + offset, count, threshold);
-            }
+        if (UseAvx2Forms()) {
+            done = ThresholdGroups(grey + offset, destination + offset, count, threshold);
+        }
 #endif
-            ThresholdRun(g_pGrey + offset + 3 * done, destination + offset + 3 * done, count - done,
-                         threshold);
-        });
+        ThresholdRun(grey + offset + 3 * done, destination + offset + 3 * done, count - done,
+                     threshold);
+    });
 }
 
 TESSILO_VECTOR_CLONES void LocalDecisions(const std::uint8_t* __restrict levels,
@@ -356,12 +358,13 @@ void HysteresisRow(const std::uint8_t* levels, const std::uint8_t* means, std::u
 // read them, nor where rows overlap and a row's last pixel reaches into the
 // next.
 template <class Rows>
-void ForWindowRows(const std::uint8_t* destination, Rows rows) {
-    if (destination == g_pGrey || !PackedPixels(g_geometry)) {
-        rows(0, g_geometry.height);
+void ForWindowRows(const ImageGeometry& geometry, const std::uint8_t* grey,
+                   const std::uint8_t* destination, Rows rows) {
+    if (destination == grey || !PackedPixels(geometry)) {
+        rows(0, geometry.height);
         return;
     }
-    ForTwoHalves(g_geometry.width, g_geometry.height,
+    ForTwoHalves(geometry.width, geometry.height,
                  [&rows](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
                      rows(firstRow, endRow);
                  });
@@ -386,11 +389,10 @@ std::int32_t LocalMean(std::int32_t height, std::int32_t width, std::int32_t row
     return sum / (lastColumn - firstColumn + 1) / (lastRow - firstRow + 1);
 }
 
-std::int32_t BatchThreshold() {
-    if (g_pGrey == nullptr || !GeometryUsable(g_geometry)) return 0;
-    const LuminanceHistogram histogram =
-        ComputeLuminanceHistogram(g_pGrey, g_geometry.width, g_geometry.height,
-                                  g_geometry.bytesPerPixel, g_geometry.rowStride);
+std::int32_t planes::BatchThreshold(const ImageGeometry& geometry, const std::uint8_t* grey) {
+    if (grey == nullptr || !GeometryUsable(geometry)) return 0;
+    const LuminanceHistogram histogram = ComputeLuminanceHistogram(
+        grey, geometry.width, geometry.height, geometry.bytesPerPixel, geometry.rowStride);
     std::int64_t total = 0;
     for (std::int32_t count : histogram.counts) total += count;
     // 64 bits so that total * 50 cannot overflow, whatever the image size.
@@ -403,47 +405,62 @@ std::int32_t BatchThreshold() {
     return threshold;
 }
 
-std::int32_t BinarizeBatch(std::uint8_t* destination) {
-    if (Refused(destination)) return 0;
-    const std::int32_t threshold = BatchThreshold();
-    if (PackedPixels(g_geometry)) {
-        ThresholdPlane(destination, static_cast<std::uint8_t>(threshold));
+std::int32_t planes::BinarizeBatch(const ImageGeometry& geometry, const std::uint8_t* grey,
+                                   std::uint8_t* destination) {
+    if (Refused(geometry, grey, destination)) return 0;
+    const std::int32_t threshold = BatchThreshold(geometry, grey);
+    if (PackedPixels(geometry)) {
+        ThresholdPlane(geometry, grey, destination, static_cast<std::uint8_t>(threshold));
         return -1;
     }
-    ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {
-        SetWhite(destination, offset, GreyLevel(offset) >= threshold);
+    ForEachPixel(geometry, [&](std::ptrdiff_t offset) {
+        SetWhite(destination, offset, grey[offset + 2] >= threshold);
     });
     return -1;
 }
 
-std::int32_t BinarizeLocal(std::uint8_t* destination) {
-    if (Refused(destination)) return 0;
-    ForWindowRows(destination, [destination](std::int32_t firstRow, std::int32_t endRow) {
-        LocalMeanRows rows(g_geometry, 1, firstRow);
+std::int32_t planes::BinarizeLocal(const ImageGeometry& geometry, const std::uint8_t* grey,
+                                   std::uint8_t* destination) {
+    if (Refused(geometry, grey, destination)) return 0;
+    ForWindowRows(geometry, grey, destination, [&](std::int32_t firstRow, std::int32_t endRow) {
+        LocalMeanRows rows(geometry, grey, 1, firstRow);
         std::uint8_t* white = rows.scratch(0);
         for (std::int32_t row = firstRow; row < endRow; ++row) {
             rows.Advance(row);
             LocalDecisions(rows.levels(), rows.means(), white,
-                           static_cast<std::size_t>(g_geometry.width));
-            WriteRow(destination, row, white);
+                           static_cast<std::size_t>(geometry.width));
+            WriteRow(geometry, destination, row, white);
         }
     });
     return -1;
 }
 
-std::int32_t BinarizeHysteresis(std::uint8_t* destination) {
-    if (Refused(destination)) return 0;
-    ForWindowRows(destination, [destination](std::int32_t firstRow, std::int32_t endRow) {
-        LocalMeanRows rows(g_geometry, 3, firstRow);
+std::int32_t planes::BinarizeHysteresis(const ImageGeometry& geometry, const std::uint8_t* grey,
+                                        std::uint8_t* destination) {
+    if (Refused(geometry, grey, destination)) return 0;
+    ForWindowRows(geometry, grey, destination, [&](std::int32_t firstRow, std::int32_t endRow) {
+        LocalMeanRows rows(geometry, grey, 3, firstRow);
         std::uint8_t* lenient = rows.scratch(0);
         std::uint8_t* strict = rows.scratch(1);
         std::uint8_t* white = rows.scratch(2);
-        const std::size_t width = static_cast<std::size_t>(g_geometry.width);
+        const std::size_t width = static_cast<std::size_t>(geometry.width);
         for (std::int32_t row = firstRow; row < endRow; ++row) {
             rows.Advance(row);
             HysteresisRow(rows.levels(), rows.means(), lenient, strict, white, width);
-            WriteRow(destination, row, white);
+            WriteRow(geometry, destination, row, white);
         }
     });
     return -1;
+}
+
+std::int32_t BatchThreshold() { return planes::BatchThreshold(g_geometry, g_pGrey); }
+
+std::int32_t BinarizeBatch(std::uint8_t* destination) {
+    return planes::BinarizeBatch(g_geometry, g_pGrey, destination);
+}
+std::int32_t BinarizeLocal(std::uint8_t* destination) {
+    return planes::BinarizeLocal(g_geometry, g_pGrey, destination);
+}
+std::int32_t BinarizeHysteresis(std::uint8_t* destination) {
+    return planes::BinarizeHysteresis(g_geometry, g_pGrey, destination);
 }

@@ -1,6 +1,9 @@
-// Binarization: each function reads the grey plane g_pGrey (level = byte at
+// Binarization: each function reads the grey plane `grey` (level = byte at
 // offset 2) and writes every pixel of `destination` as black (0, 0, 0) or
-// white (255, 255, 255), under g_geometry. The destination is never read.
+// white (255, 255, 255), under `geometry`. The destination is never read, and
+// may be the grey plane itself. The forms in `planes` take the geometry and the
+// grey plane as arguments; those without are the window's, over g_geometry
+// and g_pGrey, and run exactly the `planes` forms with those.
 //
 //   BinarizeBatch       white when level >= T, T the median level of the image
 //                       (the first level whose running count exceeds total / 2)
@@ -9,12 +12,26 @@
 //                       level > M - 3 after a white pixel, level > M + 1 after
 //                       a black one
 //
-// Result -1 when written; 0, with nothing written, when g_pGrey,
+// Result -1 when written; 0, with nothing written, when the grey plane,
 // `destination` or any of width, height, bytesPerPixel, rowStride is zero
-// (or negative).
+// (or negative). The `planes` forms touch no process-wide state, so they may
+// run on several threads at once over distinct planes.
 #pragma once
 
 #include <cstdint>
+
+#include "imaging/geometry.h"
+
+namespace planes {
+std::int32_t BinarizeBatch(const ImageGeometry& geometry, const std::uint8_t* grey,
+                           std::uint8_t* destination);
+std::int32_t BinarizeLocal(const ImageGeometry& geometry, const std::uint8_t* grey,
+                           std::uint8_t* destination);
+std::int32_t BinarizeHysteresis(const ImageGeometry& geometry, const std::uint8_t* grey,
+                                std::uint8_t* destination);
+// The threshold T that BinarizeBatch uses; 0 where it would refuse.
+std::int32_t BatchThreshold(const ImageGeometry& geometry, const std::uint8_t* grey);
+}  // namespace planes
 
 std::int32_t BinarizeBatch(std::uint8_t* destination);
 std::int32_t BinarizeLocal(std::uint8_t* destination);

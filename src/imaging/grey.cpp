@@ -12,8 +12,8 @@
 
 namespace {
 
-bool Refused(const std::uint8_t* source) {
-    return source == nullptr || g_pGrey == nullptr || !GeometryUsable(g_geometry);
+bool Refused(const ImageGeometry& geometry, const std::uint8_t* source, const std::uint8_t* grey) {
+    return source == nullptr || grey == nullptr || !GeometryUsable(geometry);
 }
 
 // The loops over `pixels` back-to-back pixels, one instance per method so
@@ -115,39 +115,43 @@ struct Method<WeightedSum> {
 };
 
 template <class Value>
-std::int32_t GreyFixed(const std::uint8_t* source) {
-    if (Refused(source)) return 0;
-    if (PackedPixels(g_geometry)) {
+std::int32_t GreyFixed(const ImageGeometry& geometry, const std::uint8_t* source,
+                       std::uint8_t* grey) {
+    if (Refused(geometry, source, grey)) return 0;
+    if (PackedPixels(geometry)) {
         ForEachPixelRunByHalves(
-            g_geometry, [source](std::int32_t, std::ptrdiff_t offset, std::size_t pixels) {
+            geometry, [source, grey](std::int32_t, std::ptrdiff_t offset, std::size_t pixels) {
                 std::size_t done = 0;
 #if TESSILO_HAS_AVX2_FORMS
                 if (UseAvx2Forms())
-                    done = FixedLevelsAvx2<Value>(source + offset, g_pGrey + offset, pixels);
+                    done = FixedLevelsAvx2<Value>(source + offset, grey + offset, pixels);
 #endif
-                Method<Value>::kFixed(source + offset + 3 * done, g_pGrey + offset + 3 * done,
+                Method<Value>::kFixed(source + offset + 3 * done, grey + offset + 3 * done,
                                       pixels - done);
             });
         return -1;
     }
-    ForEachPixel(g_geometry, [source](std::ptrdiff_t offset) {
-        SetLevel(g_pGrey + offset,
+    ForEachPixel(geometry, [source, grey](std::ptrdiff_t offset) {
+        SetLevel(grey + offset,
                  static_cast<std::uint8_t>(Value::Of(source + offset) / Value::kDivisor));
     });
     return -1;
 }
 
+// The grey plane only takes part in the refusal: a method that would refuse
+// measures nothing.
 template <class Value>
-StretchSpan MeasureSpan(const std::uint8_t* source) {
-    if (Refused(source)) return {};
+StretchSpan MeasureSpan(const ImageGeometry& geometry, const std::uint8_t* source,
+                        const std::uint8_t* grey) {
+    if (Refused(geometry, source, grey)) return {};
     std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
     std::int32_t largest = std::numeric_limits<std::int32_t>::min();
-    if (PackedPixels(g_geometry)) {
+    if (PackedPixels(geometry)) {
         // Each half keeps its own extremes; the span is theirs together.
         std::array<std::int32_t, 2> smallestOf{smallest, smallest};
         std::array<std::int32_t, 2> largestOf{largest, largest};
         ForEachPixelRunByHalves(
-            g_geometry, [&](std::int32_t half, std::ptrdiff_t offset, std::size_t pixels) {
+            geometry, [&](std::int32_t half, std::ptrdiff_t offset, std::size_t pixels) {
                 std::size_t done = 0;
 #if TESSILO_HAS_AVX2_FORMS
                 if (UseAvx2Forms()) {
@@ -161,7 +165,7 @@ StretchSpan MeasureSpan(const std::uint8_t* source) {
         smallest = std::min(smallestOf[0], smallestOf[1]);
         largest = std::max(largestOf[0], largestOf[1]);
     } else {
-        ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {
+        ForEachPixel(geometry, [&](std::ptrdiff_t offset) {
             const std::int32_t value = Value::Of(source + offset);
             smallest = std::min(smallest, value);
             largest = std::max(largest, value);
@@ -172,28 +176,28 @@ StretchSpan MeasureSpan(const std::uint8_t* source) {
 }
 
 template <class Value>
-std::int32_t GreyStretched(const std::uint8_t* source) {
-    if (Refused(source)) return 0;
-    const StretchSpan span = MeasureSpan<Value>(source);
-    if (PackedPixels(g_geometry)) {
+std::int32_t GreyStretched(const ImageGeometry& geometry, const std::uint8_t* source,
+                           std::uint8_t* grey) {
+    if (Refused(geometry, source, grey)) return 0;
+    const StretchSpan span = MeasureSpan<Value>(geometry, source, grey);
+    if (PackedPixels(geometry)) {
         const Stretch stretch = Stretch::Of(span.smallest, span.range);
-        ForEachPixelRunByHalves(
-            g_geometry, [&](std::int32_t, std::ptrdiff_t offset, std::size_t pixels) {
-                std::size_t done = 0;
+        ForEachPixelRunByHalves(geometry, [&](std::int32_t, std::ptrdiff_t offset,
+                                              std::size_t pixels) {
+            std::size_t done = 0;
 #if TESSILO_HAS_AVX2_FORMS
-                if (UseAvx2Forms()) {
-                    done = StretchedLevelsAvx2<Value>(source + offset, g_pGrey + offset, pixels,
-                                                      stretch);
-                }
+            if (UseAvx2Forms()) {
+                done = StretchedLevelsAvx2<Value>(source + offset, grey + offset, pixels, stretch);
+            }
 #endif
-                Method<Value>::kStretch(source + offset + 3 * done, g_pGrey + offset + 3 * done,
-                                        pixels - done, stretch);
-            });
+            Method<Value>::kStretch(source + offset + 3 * done, grey + offset + 3 * done,
+                                    pixels - done, stretch);
+        });
         return -1;
     }
-    ForEachPixel(g_geometry, [&](std::ptrdiff_t offset) {
+    ForEachPixel(geometry, [&](std::ptrdiff_t offset) {
         const std::int32_t value = Value::Of(source + offset);
-        SetLevel(g_pGrey + offset,
+        SetLevel(grey + offset,
                  static_cast<std::uint8_t>((value - span.smallest) * 255 / span.range));
     });
     return -1;
@@ -201,10 +205,39 @@ std::int32_t GreyStretched(const std::uint8_t* source) {
 
 }  // namespace
 
-std::int32_t GreyMono(const std::uint8_t* source) { return GreyFixed<ColourSum>(source); }
-std::int32_t GreyMono2(const std::uint8_t* source) { return GreyStretched<ColourSum>(source); }
-std::int32_t GreyHls(const std::uint8_t* source) { return GreyFixed<WeightedSum>(source); }
-std::int32_t GreyHls2(const std::uint8_t* source) { return GreyStretched<WeightedSum>(source); }
+std::int32_t planes::GreyMono(const ImageGeometry& geometry, const std::uint8_t* source,
+                              std::uint8_t* grey) {
+    return GreyFixed<ColourSum>(geometry, source, grey);
+}
+std::int32_t planes::GreyMono2(const ImageGeometry& geometry, const std::uint8_t* source,
+                               std::uint8_t* grey) {
+    return GreyStretched<ColourSum>(geometry, source, grey);
+}
+std::int32_t planes::GreyHls(const ImageGeometry& geometry, const std::uint8_t* source,
+                             std::uint8_t* grey) {
+    return GreyFixed<WeightedSum>(geometry, source, grey);
+}
+std::int32_t planes::GreyHls2(const ImageGeometry& geometry, const std::uint8_t* source,
+                              std::uint8_t* grey) {
+    return GreyStretched<WeightedSum>(geometry, source, grey);
+}
 
-StretchSpan MeasureMono2Span(const std::uint8_t* source) { return MeasureSpan<ColourSum>(source); }
-StretchSpan MeasureHls2Span(const std::uint8_t* source) { return MeasureSpan<WeightedSum>(source); }
+std::int32_t GreyMono(const std::uint8_t* source) {
+    return planes::GreyMono(g_geometry, source, g_pGrey);
+}
+std::int32_t GreyMono2(const std::uint8_t* source) {
+    return planes::GreyMono2(g_geometry, source, g_pGrey);
+}
+std::int32_t GreyHls(const std::uint8_t* source) {
+    return planes::GreyHls(g_geometry, source, g_pGrey);
+}
+std::int32_t GreyHls2(const std::uint8_t* source) {
+    return planes::GreyHls2(g_geometry, source, g_pGrey);
+}
+
+StretchSpan MeasureMono2Span(const std::uint8_t* source) {
+    return MeasureSpan<ColourSum>(g_geometry, source, g_pGrey);
+}
+StretchSpan MeasureHls2Span(const std::uint8_t* source) {
+    return MeasureSpan<WeightedSum>(g_geometry, source, g_pGrey);
+}

@@ -1,6 +1,9 @@
 // Grey conversion: each function reads the colour plane `source` and writes a
-// grey level L (0..255) into all three bytes of every pixel of g_pGrey, under
-// g_geometry. Integer arithmetic only; every division rounds down.
+// grey level L (0..255) into all three bytes of every pixel of the grey plane
+// `grey`, under `geometry`. Integer arithmetic only; every division rounds
+// down. The forms in `planes` take the geometry and the grey plane as
+// arguments; those without are the window's, over g_geometry and g_pGrey,
+// and run exactly the `planes` forms with those.
 //
 //   GreyMono   L = S / 3                          S = blue + green + red
 //   GreyMono2  L = (S - Smin) * 255 / range       range = Smax - Smin, or 1
@@ -8,12 +11,26 @@
 //   GreyHls2   L = (W - Wmin) * 255 / range       range = Wmax - Wmin, or 1
 //
 // (Blue weighs 3 and red 1 in W, on purpose.)
-// Result -1 when every pixel of g_pGrey is written; 0, with nothing written,
-// when `source`, g_pGrey or any of width, height, bytesPerPixel, rowStride is
-// zero (or negative). Nothing is allocated.
+// Result -1 when every pixel of the grey plane is written; 0, with nothing
+// written, when `source`, the grey plane or any of width, height,
+// bytesPerPixel, rowStride is zero (or negative). Nothing is allocated, and
+// the `planes` forms touch no process-wide state, so they may run on several
+// threads at once over distinct planes.
 #pragma once
 
 #include <cstdint>
+
+#include "imaging/geometry.h"
+
+namespace planes {
+std::int32_t GreyMono(const ImageGeometry& geometry, const std::uint8_t* source,
+                      std::uint8_t* grey);
+std::int32_t GreyMono2(const ImageGeometry& geometry, const std::uint8_t* source,
+                       std::uint8_t* grey);
+std::int32_t GreyHls(const ImageGeometry& geometry, const std::uint8_t* source, std::uint8_t* grey);
+std::int32_t GreyHls2(const ImageGeometry& geometry, const std::uint8_t* source,
+                      std::uint8_t* grey);
+}  // namespace planes
 
 std::int32_t GreyMono(const std::uint8_t* source);
 std::int32_t GreyMono2(const std::uint8_t* source);

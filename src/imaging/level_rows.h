@@ -1,7 +1,8 @@
-// Internal to the imaging library: the levels (byte 2) of a run of packed
-// pixels copied out into one byte each, so that the neighbourhood operations
-// can judge whole rows at a time with plain, vectorizable loops, and such a
-// row of levels written back into all three bytes of each pixel.
+// The levels (byte 2) of a run of packed pixels copied out into one byte
+// each, so that the neighbourhood operations can judge whole rows at a time
+// with plain, vectorizable loops, and such a row of levels written back into
+// all three bytes of each pixel. The Python module hands its grey and binary
+// planes over the same way, one level a pixel.
 #pragma once
 
 #include <cstddef>

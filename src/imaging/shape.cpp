@@ -109,9 +109,8 @@ void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std:
 // same rules); any other geometry pixel by pixel, where `copyFirst` starts
 // the destination as a copy of the source, for a rule that keeps pixels.
 template <typename Rule>
-std::int32_t PaintByNeighbours(const std::uint8_t* source, std::uint8_t* destination,
-                               Operation operation, Rule rule) {
-    const ImageGeometry& g = g_geometry;
+std::int32_t PaintByNeighbours(const ImageGeometry& g, const std::uint8_t* source,
+                               std::uint8_t* destination, Operation operation, Rule rule) {
     if (source == nullptr || destination == nullptr || !GeometryUsable(g)) return 0;
     const bool copyFirst = operation == Operation::RemoveNoise;
     if (g.bytesPerPixel == 3 && static_cast<std::int64_t>(g.width) * 3 == g.rowStride) {
@@ -142,17 +141,30 @@ std::int32_t PaintByNeighbours(const std::uint8_t* source, std::uint8_t* destina
 
 }  // namespace
 
-std::int32_t Shrink(const std::uint8_t* source, std::uint8_t* destination) {
-    return PaintByNeighbours(source, destination, Operation::Shrink,
+std::int32_t planes::Shrink(const ImageGeometry& geometry, const std::uint8_t* source,
+                            std::uint8_t* destination) {
+    return PaintByNeighbours(geometry, source, destination, Operation::Shrink,
                              [](std::int32_t n) { return n == 8 ? Paint::Black : Paint::White; });
 }
 
-std::int32_t Expand(const std::uint8_t* source, std::uint8_t* destination) {
-    return PaintByNeighbours(source, destination, Operation::Expand,
+std::int32_t planes::Expand(const ImageGeometry& geometry, const std::uint8_t* source,
+                            std::uint8_t* destination) {
+    return PaintByNeighbours(geometry, source, destination, Operation::Expand,
                              [](std::int32_t n) { return n > 0 ? Paint::Black : Paint::White; });
 }
 
-std::int32_t RemoveNoise(const std::uint8_t* source, std::uint8_t* destination) {
-    return PaintByNeighbours(source, destination, Operation::RemoveNoise,
+std::int32_t planes::RemoveNoise(const ImageGeometry& geometry, const std::uint8_t* source,
+                                 std::uint8_t* destination) {
+    return PaintByNeighbours(geometry, source, destination, Operation::RemoveNoise,
                              [](std::int32_t n) { return n == 0 ? Paint::White : Paint::Keep; });
+}
+
+std::int32_t Shrink(const std::uint8_t* source, std::uint8_t* destination) {
+    return planes::Shrink(g_geometry, source, destination);
+}
+std::int32_t Expand(const std::uint8_t* source, std::uint8_t* destination) {
+    return planes::Expand(g_geometry, source, destination);
+}
+std::int32_t RemoveNoise(const std::uint8_t* source, std::uint8_t* destination) {
+    return planes::RemoveNoise(g_geometry, source, destination);
 }

@@ -1,15 +1,28 @@
 // Shrink, expand and noise removal: each reads `source` and writes every
-// pixel of `destination`, under g_geometry, from n = CountBlackNeighbours of
-// the pixel in the source (the pixel itself never counts):
+// pixel of `destination`, under `geometry` (g_geometry for the window's forms
+// without one, which run exactly the `planes` forms with it), from
+// n = CountBlackNeighbours of the pixel in the source (the pixel itself never
+// counts):
 //   Shrink       black when n = 8, else white
 //   Expand       black when n >= 1, else white
 //   RemoveNoise  white when n = 0, else a copy of the source pixel
 // The source is never changed. Result -1 when written; 0, nothing written,
 // when a plane is null or width, height, bytesPerPixel or rowStride is zero
-// (or negative).
+// (or negative). The `planes` forms touch no process-wide state.
 #pragma once
 
 #include <cstdint>
+
+#include "imaging/geometry.h"
+
+namespace planes {
+std::int32_t Shrink(const ImageGeometry& geometry, const std::uint8_t* source,
+                    std::uint8_t* destination);
+std::int32_t Expand(const ImageGeometry& geometry, const std::uint8_t* source,
+                    std::uint8_t* destination);
+std::int32_t RemoveNoise(const ImageGeometry& geometry, const std::uint8_t* source,
+                         std::uint8_t* destination);
+}  // namespace planes
 
 std::int32_t Shrink(const std::uint8_t* source, std::uint8_t* destination);
 std::int32_t Expand(const std::uint8_t* source, std::uint8_t* destination);

@@ -29,8 +29,7 @@ constexpr std::array<Step, 8> kNeighbours{{
 // Refuses exactly as both operations must, before anything is written;
 // otherwise leaves the first plane with a white border and the second a copy
 // of it, ready for the first sweep.
-bool Prepare(std::uint8_t* first, std::uint8_t* second) {
-    const ImageGeometry& g = g_geometry;
+bool Prepare(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second) {
     if (first == nullptr || second == nullptr || !GeometryUsable(g)) return false;
     WhitenBorder(first, g.width, g.height, g.bytesPerPixel, g.rowStride);
     CopyPlane(first, second, g.width, g.height, g.bytesPerPixel, g.rowStride);
@@ -71,14 +70,22 @@ std::int32_t ThinSweep(std::uint8_t* test, std::uint8_t* result, std::int32_t wi
                              ImageGeometry{width, height, bytesPerPixel, rowStride, 0});
 }
 
-std::int32_t Thin(std::uint8_t* first, std::uint8_t* second) {
-    if (!Prepare(first, second)) return 0;
-    SweepOnce(first, second, g_geometry);
+std::int32_t planes::Thin(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second) {
+    if (!Prepare(g, first, second)) return 0;
+    SweepOnce(first, second, g);
     return -1;
 }
 
-std::int32_t ThinToStable(std::uint8_t* first, std::uint8_t* second) {
-    if (!Prepare(first, second)) return 0;
-    SweepUntilStable(first, second, g_geometry);
+std::int32_t planes::ThinToStable(const ImageGeometry& g, std::uint8_t* first,
+                                  std::uint8_t* second) {
+    if (!Prepare(g, first, second)) return 0;
+    SweepUntilStable(first, second, g);
     return -1;
+}
+
+std::int32_t Thin(std::uint8_t* first, std::uint8_t* second) {
+    return planes::Thin(g_geometry, first, second);
+}
+std::int32_t ThinToStable(std::uint8_t* first, std::uint8_t* second) {
+    return planes::ThinToStable(g_geometry, first, second);
 }

@@ -6,17 +6,28 @@
 // 2, 6, 0, 4; a pass with start k tries templates k, k+1, k+2, and judges
 // every pixel on a snapshot taken at the start of the pass.
 //
-// Thin and ThinToStable take (first, second) under g_geometry. They whiten
-// the border of the first plane, copy it into the second, then sweep with
-// the first as the snapshot buffer and the second as the result:
+// Thin and ThinToStable take (first, second) under a geometry, g_geometry for
+// the window's forms without one (which run exactly the `planes` forms with
+// it). They whiten the border of the first plane, copy it into the second,
+// then sweep with the first as the snapshot buffer and the second as the
+// result:
 //   - after Thin the first plane holds the snapshot of the fourth pass (the
 //     image after three passes) and the second the result;
 //   - after ThinToStable both hold the result.
 // Result -1 when done; 0, nothing changed, when a plane is null or width,
-// height, bytesPerPixel or rowStride is zero (or negative).
+// height, bytesPerPixel or rowStride is zero (or negative). The `planes` forms
+// touch no process-wide state, so they may run on several threads at once over
+// distinct planes.
 #pragma once
 
 #include <cstdint>
+
+#include "imaging/geometry.h"
+
+namespace planes {
+std::int32_t Thin(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second);
+std::int32_t ThinToStable(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second);
+}  // namespace planes
 
 std::int32_t Thin(std::uint8_t* first, std::uint8_t* second);
 std::int32_t ThinToStable(std::uint8_t* first, std::uint8_t* second);

@@ -1,0 +1,201 @@
+// The `planes` forms, which take their geometry and planes as arguments,
+// against the window's forms over g_geometry and g_pGrey: the same bytes in
+// every plane written, scratch planes included, while the process-wide state
+// holds something else entirely, so a form that still read it would show.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "imaging/binarize.h"
+#include "imaging/geometry.h"
+#include "imaging/grey.h"
+#include "imaging/shape.h"
+#include "imaging/thinning.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Layout {
+    std::string name;
+    ImageGeometry geometry;
+};
+
+// Packed planes of odd sizes, one large enough for the two-thread halves,
+// and rows with filler and four-byte pixels for the pixel-by-pixel walks.
+std::vector<Layout> Layouts() {
+    auto packed = [](std::int32_t width, std::int32_t height) {
+        return ImageGeometry{width, height, 3, width * 3, width * height * 3};
+    };
+    return {
+        {"1 x 1", packed(1, 1)},
+        {"13 x 7", packed(13, 7)},
+        {"70 x 45", packed(70, 45)},
+        {"1031 x 1033", packed(1031, 1033)},
+        {"rows with filler", {9, 6, 3, 31, 6 * 31}},
+        {"four-byte pixels", {8, 5, 4, 32, 5 * 32}},
+    };
+}
+
+// Random levels in clusters, so that the binarizations and shape operations
+// meet black and white areas, not noise alone.
+Bytes Picture(const ImageGeometry& geometry, std::mt19937& random, bool twoLevel) {
+    Bytes plane(static_cast<std::size_t>(geometry.planeSize));
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (std::size_t i = 0; i < plane.size(); ++i) {
+        const int value = (byte(random) + static_cast<int>(i / 40 % 7) * 40) % 256;
+        plane[i] = static_cast<std::uint8_t>(twoLevel ? (value < 150 ? kBlack : kWhite) : value);
+    }
+    return plane;
+}
+
+// Points g_geometry and g_pGrey at a decoy that no operation may touch.
+struct Decoy {
+    Decoy() : grey(64, 0x77) {
+        g_geometry = ImageGeometry{4, 4, 3, 12, 48};
+        g_pGrey = grey.data();
+    }
+    ~Decoy() {
+        g_geometry = ImageGeometry{};
+        g_pGrey = nullptr;
+    }
+    Bytes grey;
+};
+
+using WindowForm = std::int32_t (*)(std::uint8_t*, std::uint8_t*);
+using PlanesForm = std::int32_t (*)(const ImageGeometry&, std::uint8_t*, std::uint8_t*);
+
+// Runs both forms on the same first plane and expects the same bytes in both
+// planes afterwards.
+void ExpectSameBytes(const Layout& layout, const Bytes& input, WindowForm window,
+                     PlanesForm planes) {
+    Bytes windowFirst = input;
+    Bytes windowSecond(input.size(), 0x5A);
+    g_geometry = layout.geometry;
+    EXPECT_EQ(window(windowFirst.data(), windowSecond.data()), -1);
+
+    Bytes planesFirst = input;
+    Bytes planesSecond(input.size(), 0x5A);
+    {
+        const Decoy decoy;
+        EXPECT_EQ(planes(layout.geometry, planesFirst.data(), planesSecond.data()), -1);
+        EXPECT_EQ(decoy.grey, Bytes(64, 0x77)) << "the decoy grey plane was written";
+    }
+    EXPECT_TRUE(windowFirst == planesFirst) << "first plane";
+    EXPECT_TRUE(windowSecond == planesSecond) << "second plane";
+}
+
+struct Operation {
+    std::string name;
+    bool twoLevelInput;
+    WindowForm window;
+    PlanesForm planes;
+};
+
+// Each operation as (first, second): the grey conversions read the first and
+// write the second as the grey plane, the binarizations read the first as
+// the grey plane and write the second.
+std::vector<Operation> Operations() {
+    // The window forms of the conversions and binarizations reach the grey
+    // plane through g_pGrey; these adapters point it at the second or first plane.
+    return {
+        {"GreyMono", false,
+         [](std::uint8_t* a, std::uint8_t* b) {
+             g_pGrey = b;
+             return GreyMono(a);
+         },
+         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
+             return planes::GreyMono(g, a, b);
+         }},
+        {"GreyMono2", false,
+         [](std::uint8_t* a, std::uint8_t* b) {
+             g_pGrey = b;
+             return GreyMono2(a);
+         },
+         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
+             return planes::GreyMono2(g, a, b);
+         }},
+        {"GreyHls", false,
+         [](std::uint8_t* a, std::uint8_t* b) {
+             g_pGrey = b;
+             return GreyHls(a);
+         },
+         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
+             return planes::GreyHls(g, a, b);
+         }},
+        {"GreyHls2", false,
+         [](std::uint8_t* a, std::uint8_t* b) {
+             g_pGrey = b;
+             return GreyHls2(a);
+         },
+         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
+             return planes::GreyHls2(g, a, b);
+         }},
+        {"BinarizeBatch", false,
+         [](std::uint8_t* a, std::uint8_t* b) {
+             g_pGrey = a;
+             return BinarizeBatch(b);
+         },
+         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
+             return planes::BinarizeBatch(g, a, b);
+         }},
+        {"BinarizeLocal", false,
+         [](std::uint8_t* a, std::uint8_t* b) {
+             g_pGrey = a;
+             return BinarizeLocal(b);
+         },
+         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
+             return planes::BinarizeLocal(g, a, b);
+         }},
+        {"BinarizeHysteresis", false,
+         [](std::uint8_t* a, std::uint8_t* b) {
+             g_pGrey = a;
+             return BinarizeHysteresis(b);
+         },
+         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
+             return planes::BinarizeHysteresis(g, a, b);
+         }},
+        {"Shrink", true, [](std::uint8_t* a, std::uint8_t* b) { return Shrink(a, b); },
+         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
+             return planes::Shrink(g, a, b);
+         }},
+        {"Expand", true, [](std::uint8_t* a, std::uint8_t* b) { return Expand(a, b); },
+         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
+             return planes::Expand(g, a, b);
+         }},
+        {"RemoveNoise", true, [](std::uint8_t* a, std::uint8_t* b) { return RemoveNoise(a, b); },
+         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
+             return planes::RemoveNoise(g, a, b);
+         }},
+        {"Thin", true, Thin, planes::Thin},
+        {"ThinToStable", true, ThinToStable, planes::ThinToStable},
+    };
+}
+
+TEST(PlanesForms, GiveTheWindowFormsBytesWithoutReadingTheProcessWideState) {
+    std::mt19937 random(15);
+    for (const Layout& layout : Layouts()) {
+        SCOPED_TRACE(layout.name);
+        for (const Operation& operation : Operations()) {
+            SCOPED_TRACE(operation.name);
+            ExpectSameBytes(layout, Picture(layout.geometry, random, operation.twoLevelInput),
+                            operation.window, operation.planes);
+        }
+    }
+    g_geometry = ImageGeometry{};
+    g_pGrey = nullptr;
+}
+
+TEST(PlanesForms, BatchThresholdReadsTheGreyPlaneItIsGiven) {
+    const ImageGeometry geometry{5, 1, 3, 15, 15};
+    Bytes grey;
+    for (std::uint8_t level : {10, 20, 30, 40, 50}) grey.insert(grey.end(), 3, level);
+    const Decoy decoy;
+    EXPECT_EQ(planes::BatchThreshold(geometry, grey.data()), 30);
+    EXPECT_EQ(planes::BatchThreshold(geometry, nullptr), 0);
+}
+
+}  // namespace
