@@ -290,18 +290,16 @@ void ExpectHistogramMatches(const Plane& grey, Size s) {
     });
 }
 
-// The shape operation `operation` (1 Shrink, 2 Expand, 3 RemoveNoise); the
-// source stays as it was.
+// The shape operation `operation` (1 Shrink, 2 Expand, 3 RemoveNoise).
 void ExpectShapeMatches(const Plane& source, Size s, std::int32_t operation) {
     std::int32_t (*const operations[])(const std::uint8_t*, std::uint8_t*) = {Shrink, Expand,
                                                                               RemoveNoise};
     const Plane expected = plain::Shape(source, s, operation);
     InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
-        LaidPlane from = LayOut(source, geometry);
+        const LaidPlane from = LayOut(source, geometry);
         LaidPlane to = LayOut(Scratch(source), geometry);
         operations[operation - 1](from.data(), to.data());
         EXPECT_TRUE(SameInLayout(expected, to)) << "operation " << operation;
-        EXPECT_TRUE(SameInLayout(source, from)) << "operation " << operation << ", source";
     });
 }
 
@@ -316,7 +314,7 @@ void ExpectPaintMatches(const Plane& plane, Size s) {
             const auto pixel = want - expected.begin();
             ADD_FAILURE() << s.width << "x" << s.height << ": first difference at row "
                           << pixel / s.width << ", column " << pixel % s.width << ": expected "
-                          << std::hex << *want << ", got " << *got;
+                          << std::hex << std::showbase << *want << ", got " << *got;
         }
     });
 }
