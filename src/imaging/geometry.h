@@ -4,6 +4,9 @@
 // A plane is one buffer of planeSize bytes: height rows of width pixels,
 // three bytes a pixel (blue, green, red), rows top to bottom with no filler.
 // The pixel at (row, column) starts at row * rowStride + column * bytesPerPixel.
+// The operations take any other such layout too (four-byte pixels, rows
+// followed by filler) and give the same pixels; they write only the three
+// bytes of each pixel, and the others keep what they hold.
 // Grey and two-level planes hold the same value in all three bytes; the
 // operations read the byte at offset 2.
 #pragma once

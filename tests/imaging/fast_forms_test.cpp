@@ -2,7 +2,8 @@
 // step for step (whole-plane snapshots, a full window sum per pixel, one
 // neighbour count per pixel), on random planes of odd sizes and on the worked
 // examples. Every byte of every plane an operation writes is compared, the
-// scratch plane thinning leaves behind included.
+// scratch plane thinning leaves behind included, in every pixel layout a
+// geometry can describe (plane_layouts.h), and so is every painted pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,13 @@
 #include "imaging/geometry.h"
 #include "imaging/grey.h"
 #include "imaging/histogram.h"
+#include "imaging/plane_paint.h"
 #include "imaging/plane_utils.h"
 #include "imaging/shape.h"
 #include "imaging/thinning.h"
 #include "imaging/vector_path.h"
 #include "imaging/window_divide.h"
+#include "plane_layouts.h"
 #include "support/plane_text.h"
 
 namespace plain {
@@ -171,6 +175,16 @@ std::pair<Plane, Plane> Thin(Plane first, Size s, bool toStable) {
     return {first, second};
 }
 
+// A plane as the 32-bit pixels a window shows: 0xff, red, green, blue.
+std::vector<std::uint32_t> Paint(const Plane& plane) {
+    std::vector<std::uint32_t> painted;
+    for (std::size_t at = 0; at < plane.size(); at += 3) {
+        painted.push_back(0xff000000u | std::uint32_t{plane[at + 2]} << 16 |
+                          std::uint32_t{plane[at + 1]} << 8 | plane[at]);
+    }
+    return painted;
+}
+
 }  // namespace plain
 
 namespace {
@@ -178,8 +192,10 @@ namespace {
 using plain::Plane;
 using plain::Size;
 
-// Random planes of odd and awkward sizes, small enough for the plain forms.
-const Size kSizes[] = {{1, 1}, {2, 3}, {3, 3}, {5, 4}, {7, 9}, {17, 13}, {31, 29}, {67, 41}};
+// Random planes of odd and awkward sizes, small enough for the plain forms:
+// among them a single column and a single row longer than a 64-pixel word.
+const Size kSizes[] = {{1, 1}, {1, 6}, {70, 1},  {2, 3},   {3, 3},
+                       {5, 4}, {7, 9}, {17, 13}, {31, 29}, {67, 41}};
 
 Plane Random(Size s, std::mt19937& random, std::int32_t kind) {
     Plane plane(static_cast<std::size_t>(s.width) * s.height * 3);
@@ -203,19 +219,8 @@ Plane Random(Size s, std::mt19937& random, std::int32_t kind) {
     return plane;
 }
 
-::testing::AssertionResult Same(const Plane& expected, const std::vector<std::uint8_t>& actual,
-                                Size s) {
-    for (std::size_t at = 0; at < expected.size(); ++at) {
-        if (expected[at] != actual[at]) {
-            const std::size_t pixel = at / 3;
-            return ::testing::AssertionFailure()
-                   << s.width << "x" << s.height << ": first difference at row " << pixel / s.width
-                   << ", column " << pixel % s.width << ", byte " << at % 3 << ": expected "
-                   << int{expected[at]} << ", got " << int{actual[at]};
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+// The scratch value a written plane starts with: neither black nor white.
+Plane Scratch(const Plane& like) { return Plane(like.size(), 0x5A); }
 
 // Every test runs once with the plain loops and once with the AVX2 forms
 // (skipped where the processor has none).
@@ -235,9 +240,87 @@ INSTANTIATE_TEST_SUITE_P(Paths, FastForms, ::testing::Values(VectorPath::kPlain,
                              return info.param == VectorPath::kAvx2 ? "Avx2" : "Plain";
                          });
 
+// Each check below runs the operation in every layout of plane_layouts.h
+// and compares it with the plain reading of the packed plane.
+
+// The grey conversion `method` (1 GreyMono, 2 GreyMono2, 3 GreyHls,
+// 4 GreyHls2).
+void ExpectGreyMatches(const Plane& colour, Size s, std::int32_t method) {
+    std::int32_t (*const methods[])(const std::uint8_t*) = {GreyMono, GreyMono2, GreyHls, GreyHls2};
+    const Plane expected = plain::Grey(colour, s, method);
+    InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
+        const LaidPlane source = LayOut(colour, geometry);
+        LaidPlane grey = LayOut(Scratch(colour), geometry);
+        g_pGrey = grey.data();
+        methods[method - 1](source.data());
+        EXPECT_TRUE(SameInLayout(expected, grey)) << "method " << method;
+    });
+    g_pGrey = nullptr;
+}
+
+// The binarization `method` (1 batch, 2 local, 3 hysteresis), into a plane
+// of its own and over the grey plane itself.
+void ExpectBinarizationMatches(const Plane& grey, Size s, std::int32_t method) {
+    std::int32_t (*const methods[])(std::uint8_t*) = {BinarizeBatch, BinarizeLocal,
+                                                      BinarizeHysteresis};
+    const Plane expected = plain::Binarize(grey, s, method);
+    InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
+        LaidPlane levels = LayOut(grey, geometry);
+        LaidPlane binary = LayOut(Scratch(grey), geometry);
+        g_pGrey = levels.data();
+        methods[method - 1](binary.data());
+        EXPECT_TRUE(SameInLayout(expected, binary)) << "method " << method;
+        EXPECT_TRUE(SameInLayout(grey, levels)) << "method " << method << ", grey plane";
+        // Written over the grey plane itself, the result is the same.
+        methods[method - 1](levels.data());
+        EXPECT_TRUE(SameInLayout(expected, levels)) << "method " << method << " in place";
+    });
+    g_pGrey = nullptr;
+}
+
+void ExpectHistogramMatches(const Plane& grey, Size s) {
+    std::array<std::int32_t, 256> counts{};
+    for (std::size_t at = 0; at < grey.size(); at += 3) ++counts[grey[at + 2]];
+    InEveryLayout(s.width, s.height, [&](const ImageGeometry& g) {
+        const LaidPlane plane = LayOut(grey, g);
+        const LuminanceHistogram histogram = ComputeLuminanceHistogram(
+            plane.data(), g.width, g.height, g.bytesPerPixel, g.rowStride);
+        EXPECT_EQ(histogram.counts, counts);
+        EXPECT_EQ(histogram.largest, *std::max_element(counts.begin(), counts.end()));
+    });
+}
+
+// The shape operation `operation` (1 Shrink, 2 Expand, 3 RemoveNoise).
+void ExpectShapeMatches(const Plane& source, Size s, std::int32_t operation) {
+    std::int32_t (*const operations[])(const std::uint8_t*, std::uint8_t*) = {Shrink, Expand,
+                                                                              RemoveNoise};
+    const Plane expected = plain::Shape(source, s, operation);
+    InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
+        const LaidPlane from = LayOut(source, geometry);
+        LaidPlane to = LayOut(Scratch(source), geometry);
+        operations[operation - 1](from.data(), to.data());
+        EXPECT_TRUE(SameInLayout(expected, to)) << "operation " << operation;
+    });
+}
+
+void ExpectPaintMatches(const Plane& plane, Size s) {
+    const std::vector<std::uint32_t> expected = plain::Paint(plane);
+    InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
+        const LaidPlane laid = LayOut(plane, geometry);
+        std::vector<std::uint32_t> painted(expected.size(), 0x5A5A5A5Au);
+        PaintPlane(laid.data(), geometry, painted.data());
+        const auto [want, got] = std::mismatch(expected.begin(), expected.end(), painted.begin());
+        if (want != expected.end()) {
+            const auto pixel = want - expected.begin();
+            ADD_FAILURE() << s.width << "x" << s.height << ": first difference at row "
+                          << pixel / s.width << ", column " << pixel % s.width << ": expected "
+                          << std::hex << std::showbase << *want << ", got " << *got;
+        }
+    });
+}
+
 TEST_P(FastForms, GreyConversionsMatchThePlainReading) {
     std::mt19937 random(11);
-    std::int32_t (*const methods[])(const std::uint8_t*) = {GreyMono, GreyMono2, GreyHls, GreyHls2};
     for (const Size s : kSizes) {
         for (std::int32_t kind = 0; kind < 4; ++kind) {
             Plane colour = Random(s, random, 3);
@@ -246,16 +329,11 @@ TEST_P(FastForms, GreyConversionsMatchThePlainReading) {
             if (kind % 2 == 1) {
                 for (std::uint8_t& byte : colour) byte = static_cast<std::uint8_t>(100 + byte % 23);
             }
-            UseGeometry(s.width, s.height);
             for (std::int32_t method = 1; method <= 4; ++method) {
-                std::vector<std::uint8_t> grey(colour.size(), 0x5A);
-                g_pGrey = grey.data();
-                methods[method - 1](colour.data());
-                EXPECT_TRUE(Same(plain::Grey(colour, s, method), grey, s)) << "method " << method;
+                ExpectGreyMatches(colour, s, method);
             }
         }
     }
-    g_pGrey = nullptr;
 }
 
 // A pixel whose colour sum (method 2) or weighted sum (method 4) is `value`.
@@ -278,6 +356,7 @@ TEST_P(FastForms, StretchedLevelsAreExactForEveryRangeAndValue) {
     for (const std::int32_t method : {2, 4}) {
         const std::int32_t largest = method == 2 ? 765 : 2550;
         for (std::int32_t range = 1; range <= largest; ++range) {
+            SCOPED_TRACE(testing::Message() << "method " << method << ", range " << range);
             const std::int32_t smallest = range * 7 % (largest - range + 1);
             const Size s{range + 1, 1};
             Plane colour;
@@ -285,15 +364,10 @@ TEST_P(FastForms, StretchedLevelsAreExactForEveryRangeAndValue) {
                 const auto pixel = PixelOfValue(method, value);
                 colour.insert(colour.end(), pixel.begin(), pixel.end());
             }
-            UseGeometry(s.width, s.height);
-            std::vector<std::uint8_t> grey(colour.size());
-            g_pGrey = grey.data();
-            (method == 2 ? GreyMono2 : GreyHls2)(colour.data());
-            ASSERT_TRUE(Same(plain::Grey(colour, s, method), grey, s))
-                << "method " << method << ", range " << range;
+            ExpectGreyMatches(colour, s, method);
+            if (HasFailure()) return;
         }
     }
-    g_pGrey = nullptr;
 }
 
 // Grey levels close to one value, so that the window means and the levels
@@ -310,43 +384,25 @@ Plane NearlyFlatGrey(Size s, std::mt19937& random) {
 
 TEST_P(FastForms, BinarizationsAndHistogramMatchThePlainReading) {
     std::mt19937 random(12);
-    std::int32_t (*const methods[])(std::uint8_t*) = {BinarizeBatch, BinarizeLocal,
-                                                      BinarizeHysteresis};
     // Beyond kSizes: rows longer than the 64 pixels the hysteresis chain
     // takes at a time, by a word and by a part of one.
     std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
     sizes.insert(sizes.end(), {{64, 12}, {128, 7}, {200, 23}});
     for (const Size s : sizes) {
-        for (Plane grey : {plain::Grey(Random(s, random, 3), s, 1), NearlyFlatGrey(s, random)}) {
-            UseGeometry(s.width, s.height);
-            g_pGrey = grey.data();
+        for (const Plane& grey :
+             {plain::Grey(Random(s, random, 3), s, 1), NearlyFlatGrey(s, random)}) {
             for (std::int32_t method = 1; method <= 3; ++method) {
-                const Plane expected = plain::Binarize(grey, s, method);
-                std::vector<std::uint8_t> binary(grey.size(), 0x5A);
-                methods[method - 1](binary.data());
-                EXPECT_TRUE(Same(expected, binary, s)) << "method " << method;
-                // Written over the grey plane itself, the result is the same.
-                const Plane original = grey;
-                methods[method - 1](grey.data());
-                EXPECT_TRUE(Same(expected, grey, s)) << "method " << method << " in place";
-                grey = original;
+                ExpectBinarizationMatches(grey, s, method);
             }
-            const LuminanceHistogram histogram =
-                ComputeLuminanceHistogram(grey.data(), s.width, s.height, 3, s.width * 3);
-            std::array<std::int32_t, 256> counts{};
-            for (std::size_t at = 0; at < grey.size(); at += 3) ++counts[grey[at + 2]];
-            EXPECT_EQ(histogram.counts, counts);
-            EXPECT_EQ(histogram.largest, *std::max_element(counts.begin(), counts.end()));
+            ExpectHistogramMatches(grey, s);
         }
     }
-    g_pGrey = nullptr;
 }
 
 // Planes large enough for the operations to split their rows over two
 // threads: the spans, counts and planes are those of one pass, with the windows
 // and neighbourhoods that cross the middle row read whole. In place, the
-// binarizations stay on one thread and give the same planes. The histogram
-// also over rows with a gap between them.
+// binarizations stay on one thread and give the same planes.
 TEST_P(FastForms, LargePlanesGiveTheResultOfOnePass) {
     std::mt19937 random(13);
     const Size s{1100, 1000};
@@ -356,55 +412,17 @@ TEST_P(FastForms, LargePlanesGiveTheResultOfOnePass) {
     for (std::uint8_t& byte : colour) byte = static_cast<std::uint8_t>(100 + byte % 23);
     plain::Set(colour, plain::At(s, 10, 20), 0);
     plain::Set(colour, plain::At(s, 900, 30), 255);
-    UseGeometry(s.width, s.height);
-    std::int32_t (*const greyMethods[])(const std::uint8_t*) = {GreyMono, GreyMono2, GreyHls,
-                                                                GreyHls2};
-    for (std::int32_t method = 1; method <= 4; ++method) {
-        std::vector<std::uint8_t> converted(colour.size(), 0x5A);
-        g_pGrey = converted.data();
-        greyMethods[method - 1](colour.data());
-        EXPECT_TRUE(Same(plain::Grey(colour, s, method), converted, s)) << "grey " << method;
-    }
+    for (std::int32_t method = 1; method <= 4; ++method) ExpectGreyMatches(colour, s, method);
+    ExpectPaintMatches(colour, s);
 
-    Plane grey = NearlyFlatGrey(s, random);
-    UseGeometry(s.width, s.height);
-    std::int32_t (*const methods[])(std::uint8_t*) = {BinarizeBatch, BinarizeLocal,
-                                                      BinarizeHysteresis};
-    for (std::int32_t method = 1; method <= 3; ++method) {
-        const Plane expected = plain::Binarize(grey, s, method);
-        std::vector<std::uint8_t> binary(grey.size(), 0x5A);
-        Plane inPlace = grey;
-        g_pGrey = grey.data();
-        methods[method - 1](binary.data());
-        EXPECT_TRUE(Same(expected, binary, s)) << "method " << method;
-        g_pGrey = inPlace.data();
-        methods[method - 1](inPlace.data());
-        EXPECT_TRUE(Same(expected, inPlace, s)) << "method " << method << " in place";
-    }
-    g_pGrey = nullptr;
+    const Plane grey = NearlyFlatGrey(s, random);
+    for (std::int32_t method = 1; method <= 3; ++method) ExpectBinarizationMatches(grey, s, method);
+    ExpectHistogramMatches(grey, s);
 
-    std::int32_t (*const operations[])(const std::uint8_t*, std::uint8_t*) = {Shrink, Expand,
-                                                                              RemoveNoise};
     const Plane source = Random(s, random, 1);
     for (std::int32_t operation = 1; operation <= 3; ++operation) {
-        std::vector<std::uint8_t> destination(source.size(), 0x5A);
-        operations[operation - 1](source.data(), destination.data());
-        EXPECT_TRUE(Same(plain::Shape(source, s, operation), destination, s))
-            << "operation " << operation;
+        ExpectShapeMatches(source, s, operation);
     }
-
-    std::array<std::int32_t, 256> counts{};
-    for (std::size_t at = 0; at < grey.size(); at += 3) ++counts[grey[at + 2]];
-    EXPECT_EQ(ComputeLuminanceHistogram(grey.data(), s.width, s.height, 3, s.width * 3).counts,
-              counts);
-    const std::int32_t gappedStride = s.width * 3 + 5;
-    Plane gapped(static_cast<std::size_t>(gappedStride) * s.height, 0);
-    for (std::int32_t row = 0; row < s.height; ++row) {
-        std::memcpy(gapped.data() + static_cast<std::size_t>(row) * gappedStride,
-                    grey.data() + static_cast<std::size_t>(row) * s.width * 3, s.width * 3);
-    }
-    EXPECT_EQ(ComputeLuminanceHistogram(gapped.data(), s.width, s.height, 3, gappedStride).counts,
-              counts);
 }
 
 // Every window sum the local means can meet, divided by every pixel count a
@@ -422,50 +440,68 @@ TEST(FastFormArithmetic, WindowDivisionIsExactOverTheWholeRange) {
 
 TEST_P(FastForms, ShapeOperationsMatchThePlainReading) {
     std::mt19937 random(13);
-    std::int32_t (*const operations[])(const std::uint8_t*, std::uint8_t*) = {Shrink, Expand,
-                                                                              RemoveNoise};
     // Beyond kSizes: rows longer than the 4096 columns a strip takes, so a
     // strip's edge columns come from its neighbours.
     std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
     sizes.push_back({4099, 4});
     for (const Size s : sizes) {
         for (std::int32_t kind = 0; kind < 4; ++kind) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind);
             const Plane source = Random(s, random, kind);
-            UseGeometry(s.width, s.height);
             for (std::int32_t operation = 1; operation <= 3; ++operation) {
-                std::vector<std::uint8_t> destination(source.size(), 0x5A);
-                operations[operation - 1](source.data(), destination.data());
-                EXPECT_TRUE(Same(plain::Shape(source, s, operation), destination, s))
-                    << "operation " << operation << ", kind " << kind;
+                ExpectShapeMatches(source, s, operation);
             }
-            std::vector<std::uint8_t> copy(source.size(), 0x5A);
-            CopyPlane(source.data(), copy.data(), s.width, s.height, 3, s.width * 3);
-            EXPECT_TRUE(Same(source, copy, s));
+            InEveryLayout(s.width, s.height, [&](const ImageGeometry& g) {
+                const LaidPlane from = LayOut(source, g);
+                LaidPlane copy = LayOut(Scratch(source), g);
+                CopyPlane(from.data(), copy.data(), g.width, g.height, g.bytesPerPixel,
+                          g.rowStride);
+                EXPECT_TRUE(SameInLayout(source, copy)) << "copy";
+            });
         }
     }
 }
 
-void ExpectThinningMatches(const Plane& input, Size s, const std::string& what) {
-    UseGeometry(s.width, s.height);
+TEST_P(FastForms, PaintingMatchesThePlainReading) {
+    std::mt19937 random(17);
+    for (const Size s : kSizes) ExpectPaintMatches(Random(s, random, 3), s);
+}
+
+// Thin and ThinToStable, both planes, and one sweep on its own from a state
+// that is not yet stable, in the layouts given.
+void ExpectThinningMatches(const Plane& input, Size s, const std::string& what,
+                           std::span<const PlaneLayout> layouts = kPlaneLayouts) {
     for (const bool toStable : {false, true}) {
-        std::vector<std::uint8_t> first = input;
-        std::vector<std::uint8_t> second(input.size(), 0x5A);
-        (toStable ? ThinToStable : Thin)(first.data(), second.data());
-        const auto [plainFirst, plainSecond] = plain::Thin(input, s, toStable);
+        const std::pair<Plane, Plane> planes = plain::Thin(input, s, toStable);
         const char* name = toStable ? "ThinToStable" : "Thin";
-        EXPECT_TRUE(Same(plainFirst, first, s)) << name << ", first plane, " << what;
-        EXPECT_TRUE(Same(plainSecond, second, s)) << name << ", second plane, " << what;
-        // The sweep on its own, from a state that is not yet stable.
-        std::vector<std::uint8_t> test(input.size(), 0x5A);
-        std::vector<std::uint8_t> result = input;
-        Plane plainTest(input.size(), 0x5A);
-        Plane plainResult = input;
-        EXPECT_EQ(ThinSweep(test.data(), result.data(), s.width, s.height, 3, s.width * 3),
-                  plain::Sweep(plainTest, plainResult, s))
-            << what;
-        EXPECT_TRUE(Same(plainTest, test, s)) << "ThinSweep test plane, " << what;
-        EXPECT_TRUE(Same(plainResult, result, s)) << "ThinSweep result plane, " << what;
+        InEveryLayout(
+            s.width, s.height,
+            [&](const ImageGeometry& geometry) {
+                LaidPlane first = LayOut(input, geometry);
+                LaidPlane second = LayOut(Scratch(input), geometry);
+                (toStable ? ThinToStable : Thin)(first.data(), second.data());
+                EXPECT_TRUE(SameInLayout(planes.first, first)) << name << ", first plane, " << what;
+                EXPECT_TRUE(SameInLayout(planes.second, second))
+                    << name << ", second plane, " << what;
+            },
+            layouts);
     }
+    Plane plainTest = Scratch(input);
+    Plane plainResult = input;
+    const std::int32_t plainRemoved = plain::Sweep(plainTest, plainResult, s);
+    InEveryLayout(
+        s.width, s.height,
+        [&](const ImageGeometry& g) {
+            LaidPlane test = LayOut(Scratch(input), g);
+            LaidPlane result = LayOut(input, g);
+            EXPECT_EQ(ThinSweep(test.data(), result.data(), g.width, g.height, g.bytesPerPixel,
+                                g.rowStride),
+                      plainRemoved)
+                << what;
+            EXPECT_TRUE(SameInLayout(plainTest, test)) << "ThinSweep test plane, " << what;
+            EXPECT_TRUE(SameInLayout(plainResult, result)) << "ThinSweep result plane, " << what;
+        },
+        layouts);
 }
 
 TEST_P(FastForms, ThinningMatchesThePlainReadingOnRandomPlanes) {
@@ -517,7 +553,8 @@ TEST_P(FastForms, ThinningMatchesThePlainReadingOnLargerFigures) {
     }
     // Large enough for a sweep to split its rows over two threads, with
     // figures across the middle rows: random ones, and noisy discs centred on
-    // every row near the middle.
+    // every row near the middle. Only packed planes are split; the other
+    // layouts take the pixel walk at any size, as above.
     const Size large{1100, 1000};
     Plane discs = Random(large, speckle, 0);
     for (std::int32_t r = 0; r < large.height; ++r) {
@@ -528,7 +565,7 @@ TEST_P(FastForms, ThinningMatchesThePlainReadingOnLargerFigures) {
                 plain::Set(discs, plain::At(large, r, c), percent(random) < 97 ? 0 : 255);
         }
     }
-    ExpectThinningMatches(discs, large, "large");
+    ExpectThinningMatches(discs, large, "large", std::span(kPlaneLayouts).first(1));
 }
 
 }  // namespace

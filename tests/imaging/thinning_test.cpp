@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 
 #include "imaging/plane_utils.h"
 #include "imaging/thinning_record.h"
+#include "plane_layouts.h"
 #include "support/plane_text.h"
 #include "two_plane_refusals.h"
 
@@ -214,15 +214,6 @@ TEST(TryRemovePixel, WhiteMeansLevel255AndOnlyTheLevelByteCounts) {
 using PassCounts = std::array<std::int32_t, kThinPasses>;
 using ThinOperation = std::int32_t (*)(std::uint8_t*, std::uint8_t*);
 
-// The pixel layouts a plane may have: the document's packed rows, and two
-// that take the plain reading.
-struct Layout {
-    std::string_view name;
-    std::int32_t bytesPerPixel;
-    std::int32_t filler;  // bytes after each row
-};
-constexpr Layout kLayouts[] = {{"packed", 3, 0}, {"4-byte pixels", 4, 0}, {"row filler", 3, 5}};
-
 struct Recorded {
     ThinningRecord record;
     TestPlane second;  // the result, back in the packed layout
@@ -230,34 +221,17 @@ struct Recorded {
 
 // Runs `thin` on `input` laid out as `layout` under a recorder that wants
 // the sweep of every pixel.
-Recorded RunRecorded(ThinOperation thin, const TestPlane& input, const Layout& layout) {
-    const std::int32_t stride = input.width * layout.bytesPerPixel + layout.filler;
-    std::vector<std::uint8_t> first(static_cast<std::size_t>(stride) * input.height, 0x77);
-    std::vector<std::uint8_t> second(first.size(), kScratch);
-    const auto at = [&](std::int32_t row, std::int32_t column) {
-        return static_cast<std::size_t>(row) * stride +
-               static_cast<std::size_t>(column) * layout.bytesPerPixel;
-    };
-    for (std::int32_t row = 0; row < input.height; ++row) {
-        for (std::int32_t column = 0; column < input.width; ++column) {
-            std::memcpy(&first[at(row, column)], &input.bytes[(row * input.width + column) * 3], 3);
-        }
-    }
-    g_geometry = ImageGeometry{input.width, input.height, layout.bytesPerPixel, stride,
-                               static_cast<std::int32_t>(first.size())};
+Recorded RunRecorded(ThinOperation thin, const TestPlane& input, const PlaneLayout& layout) {
+    g_geometry = LayoutGeometry(input.width, input.height, layout);
+    LaidPlane first = LayOut(input.bytes, g_geometry);
+    LaidPlane second = LayOut(Scratch(input).bytes, g_geometry);
     Recorded recorded;
     recorded.record.sweepOf.assign(static_cast<std::size_t>(input.width) * input.height, 0);
     {
         CThinningRecorder recorder(recorded.record);
         EXPECT_EQ(thin(first.data(), second.data()), -1);
     }
-    recorded.second = Scratch(input);
-    for (std::int32_t row = 0; row < input.height; ++row) {
-        for (std::int32_t column = 0; column < input.width; ++column) {
-            std::memcpy(&recorded.second.bytes[(row * input.width + column) * 3],
-                        &second[at(row, column)], 3);
-        }
-    }
+    recorded.second = TestPlane{input.width, input.height, Packed(second)};
     return recorded;
 }
 
@@ -323,7 +297,7 @@ TEST(ThinningRecord, ReportsWhatEachPassOfTheWorkedFiguresRemoves) {
          {{0, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
-        for (const Layout& layout : kLayouts) {
+        for (const PlaneLayout& layout : kPlaneLayouts) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << layout.name);
             EXPECT_EQ(RunRecorded(&Thin, c.input, layout).record.removed, c.thin);
             EXPECT_EQ(RunRecorded(&ThinToStable, c.input, layout).record.removed, c.thinToStable);
@@ -346,7 +320,7 @@ TEST(ThinningRecord, NumbersEachPixelByTheSweepThatRemovedIt) {
         0, 0, 0, 1, 1, 1, 0,  //
         0, 0, 0, 0, 0, 0, 0,  //
     };
-    for (const Layout& layout : kLayouts) {
+    for (const PlaneLayout& layout : kPlaneLayouts) {
         SCOPED_TRACE(layout.name);
         const Recorded recorded = RunRecorded(&ThinToStable, input, layout);
         ASSERT_EQ(recorded.record.removed.size(), 4u);
@@ -386,7 +360,7 @@ TEST(ThinningRecord, AgreesWithTheSweepsOneByOneInEveryLayout) {
             const ThinOperation thin = untilStable ? &ThinToStable : &Thin;
             const SweepByPlanes expected = SweepsOneByOne(input, untilStable);
             std::vector<PassCounts> plainReading;
-            for (const Layout& layout : kLayouts) {
+            for (const PlaneLayout& layout : kPlaneLayouts) {
                 if (large && layout.filler != 0) continue;
                 SCOPED_TRACE(layout.name);
                 const Recorded recorded = RunRecorded(thin, input, layout);
@@ -403,7 +377,7 @@ TEST(ThinningRecord, AgreesWithTheSweepsOneByOneInEveryLayout) {
                 thin(first.data(), second.data());
                 EXPECT_TRUE(PlanesEqual(second, recorded.second.data()));
             }
-            for (const Layout& layout : kLayouts) {
+            for (const PlaneLayout& layout : kPlaneLayouts) {
                 if (layout.bytesPerPixel == 4 || (large && layout.filler != 0)) continue;
                 EXPECT_EQ(RunRecorded(thin, input, layout).record.removed, plainReading)
                     << layout.name;
