@@ -8,25 +8,16 @@
 
 #include "cli/cli_run.h"
 #include "file_contents.h"
+#include "tool_outcome.h"
 #include "support/bmp_fixtures.h"
 #include "support/plane_text.h"
 
 namespace {
 
-struct Traced {
-    int status = -1;
-    std::string err;
-};
-
-Traced RunTraced(const std::string& input, std::vector<std::string> options) {
+Outcome RunTraced(const std::string& input, std::vector<std::string> options) {
     options.insert(options.begin(), input);
     options.push_back("--trace");
-    std::ostringstream out;
-    std::ostringstream err;
-    Traced traced;
-    traced.status = RunCliCommandLine(options, out, err);
-    traced.err = err.str();
-    return traced;
+    return RunTool(options);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -74,7 +65,7 @@ TEST(RunTrace, StretchThresholdAndBlackShare) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Traced traced = RunTraced(input, c.options);
+        const Outcome traced = RunTraced(input, c.options);
         EXPECT_EQ(traced.status, kCliExitOk);
         EXPECT_EQ(Lines(traced.err), c.lines);
     }
@@ -125,7 +116,7 @@ TEST(RunTrace, ThinningCountsAddUpToTheBlackPixelsRemoved) {
     const std::int64_t onBorder = BlackOnBorder(ReadBytes(binary), 14, 10);
     for (const char* op : {"thin", "thin2"}) {
         SCOPED_TRACE(op);
-        const Traced traced = RunTraced(input, {"--grey", "mono", "--bin", "local", "--op", op});
+        const Outcome traced = RunTraced(input, {"--grey", "mono", "--bin", "local", "--op", op});
         ASSERT_EQ(traced.status, kCliExitOk) << traced.err;
         const std::regex pass("op 1 \\w+: sweep (\\d+) pass (\\d+) removed (\\d+)");
         const std::regex sweep("op 1 \\w+: sweep (\\d+) removed (\\d+)");

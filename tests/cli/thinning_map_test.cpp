@@ -13,6 +13,7 @@
 
 #include "cli/cli_run.h"
 #include "file_contents.h"
+#include "tool_outcome.h"
 #include "imaging/plane_utils.h"
 #include "imaging/thinning.h"
 #include "support/bmp_fixtures.h"
@@ -79,20 +80,6 @@ TEST(ThinningMap, ColoursAHandWorkedShapeBySweep) {
     }
 }
 
-struct Chain {
-    int status = -1;
-    std::string err;
-};
-
-Chain RunChain(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    Chain chain;
-    chain.status = RunCliCommandLine(args, out, err);
-    chain.err = err.str();
-    return chain;
-}
-
 // Through the tool: the map's black pixels are the plane the window shows
 // after the chain, and each sweep's colour covers as many pixels as the
 // trace says that sweep removed.
@@ -113,7 +100,7 @@ TEST(ThinningMap, ToolMapAgreesWithTheWindowAndTheTrace) {
     const std::string input = dir.Write("figure.bmp", BottomUpBmp(figure));
     const std::string mapPath = dir.Path("map.png");
     const std::string output = dir.Path("out.bmp");
-    const Chain chain = RunChain({input, "--grey", "mono", "--bin", "local", "--op", "thin2",
+    const Outcome chain = RunTool({input, "--grey", "mono", "--bin", "local", "--op", "thin2",
                                   "--trace", "--thinning-map", mapPath, "--output", output});
     ASSERT_EQ(chain.status, kCliExitOk) << chain.err;
 
@@ -151,7 +138,7 @@ TEST(ThinningMap, UnwritableMapIsAFailure) {
     TempDir dir;
     const std::string input = dir.Write("picture.bmp", BottomUpBmp(DistinctPicture(4, 4)));
     const std::string mapPath = dir.Path("missing/map.png");
-    const Chain chain = RunChain(
+    const Outcome chain = RunTool(
         {input, "--grey", "mono", "--bin", "local", "--op", "thin", "--thinning-map", mapPath});
     EXPECT_EQ(chain.status, kCliExitFailure);
     EXPECT_EQ(chain.err, "tessilo-cli: cannot write " + mapPath + ": No such file or directory\n");
