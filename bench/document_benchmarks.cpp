@@ -5,10 +5,10 @@
 
 #include "bench_fixtures.h"
 #include "bench_suites.h"
-#include "platform/large_block.h"
 #include "document/surface.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
+#include "platform/large_block.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/null_host.h"
 #include "document/tessilo_doc.h"
+#include "framework/null_host.h"
 #include "imaging/geometry.h"
 #include "imaging/histogram.h"
 

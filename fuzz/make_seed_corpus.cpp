@@ -1,7 +1,7 @@
 // Writes the seed files into the directory given as the only argument.
 #include <cstdio>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 
 #include "seed_files.h"
 

@@ -62,7 +62,8 @@ std::vector<std::uint8_t> WithInfoHeaderSize(std::uint32_t size) {
     return file;
 }
 
-std::vector<std::uint8_t> With32(std::vector<std::uint8_t> file, std::size_t at, std::uint32_t value) {
+std::vector<std::uint8_t> With32(std::vector<std::uint8_t> file, std::size_t at,
+                                 std::uint32_t value) {
     Put32(file, at, value);
     return file;
 }
@@ -107,7 +108,8 @@ std::vector<SeedFile> MakeSeedFiles() {
         {"offbits_past_end.bmp", With32(picture, kOffBitsAt, 0xfffffff0u)},
         {"negative_width.bmp", With32(picture, kWidthAt, static_cast<std::uint32_t>(-16))},
         {"height_int32_min.bmp",
-         With32(picture, kHeightAt, static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::min()))},
+         With32(picture, kHeightAt,
+                static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::min()))},
         {"plane_too_large.bmp", With32(With32(picture, kWidthAt, 30000), kHeightAt, 30000)},
         {"text_file.bmp", std::vector<std::uint8_t>(text.begin(), text.end())},
     };

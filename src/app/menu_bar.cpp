@@ -48,7 +48,8 @@ void InstallAccelerators(CMainFrame& frame, std::span<const Accelerator> acceler
         action->setShortcut(QKeySequence(accelerator.keys));
         action->setShortcutContext(Qt::WindowShortcut);
         const std::int32_t id = accelerator.id;
-        QObject::connect(action, &QAction::triggered, &frame, [&frame, id] { frame.RunAccelerator(id); });
+        QObject::connect(action, &QAction::triggered, &frame,
+                         [&frame, id] { frame.RunAccelerator(id); });
         frame.addAction(action);
     }
 }

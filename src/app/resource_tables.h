@@ -4,16 +4,15 @@
 // shortcut it shows after a tab ("開く...\tCtrl+O(&O)").
 #pragma once
 
+#include <QKeyCombination>
+#include <QString>
 #include <cstdint>
 #include <span>
 
-#include <QKeyCombination>
-#include <QString>
-
 struct MenuItem {
-    const char* text = nullptr;     // null: a separator
-    std::int32_t id = 0;            // the command of an item; 0 for a popup
-    bool grayed = false;            // a popup that starts disabled
+    const char* text = nullptr;         // null: a separator
+    std::int32_t id = 0;                // the command of an item; 0 for a popup
+    bool grayed = false;                // a popup that starts disabled
     std::span<const MenuItem> items{};  // a popup's entries; empty for an item
 };
 

@@ -1,15 +1,14 @@
 #include "app/tessilo_app.h"
 
-#include <iostream>
-#include <optional>
-#include <string>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <iostream>
+#include <optional>
+#include <string>
 
 #include "app/about/about_dlg.h"
 #include "app/menu_bar.h"
@@ -76,7 +75,8 @@ void CTessiloApp::LoadQtTranslations() {
 }
 
 void CTessiloApp::OpenCommandLineFile(const QString& argument) {
-    const std::string path = QFile::encodeName(QFileInfo(argument).absoluteFilePath()).toStdString();
+    const std::string path =
+        QFile::encodeName(QFileInfo(argument).absoluteFilePath()).toStdString();
     if (m_pDocument->LoadBmpFile(path) == 1) {
         m_pDocument->ShowLoadedImage(path);
         return;

@@ -14,11 +14,10 @@
 // neither their items nor their keys ever do anything.
 #pragma once
 
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <span>
-
-#include <QStringList>
 
 #include "framework/command_map.h"
 #include "views/cmd_target.h"
@@ -29,7 +28,7 @@ class CTessiloDoc;
 class QTranslator;
 
 class CTessiloApp final : public CCmdTarget {
-public:
+   public:
     // `host` outlives the application; its modal seam also runs the about box.
     explicit CTessiloApp(CQtHost& host);
     CTessiloApp(const CTessiloApp&) = delete;
@@ -49,7 +48,7 @@ public:
 
     static std::span<const CCommandEntry<CTessiloApp>> CommandMap();
 
-private:
+   private:
     void LoadQtTranslations();
     void OpenCommandLineFile(const QString& argument);
 

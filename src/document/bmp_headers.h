@@ -8,8 +8,8 @@
 inline constexpr std::int32_t kFileHeaderSize = 14;
 inline constexpr std::int32_t kInfoHeaderSize = 40;
 
-struct BitmapFileHeader {       // 14 bytes in the file
-    std::uint8_t bfType[2]{};   // "BM"
+struct BitmapFileHeader {      // 14 bytes in the file
+    std::uint8_t bfType[2]{};  // "BM"
     std::uint32_t bfSize = 0;
     std::uint16_t bfReserved1 = 0;
     std::uint16_t bfReserved2 = 0;

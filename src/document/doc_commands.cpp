@@ -1,12 +1,12 @@
 #include <array>
 
+#include "document/modes.h"
 #include "document/surface.h"
 #include "document/tessilo_doc.h"
 #include "framework/command_ids.h"
 #include "imaging/binarize.h"
 #include "imaging/geometry.h"
 #include "imaging/grey.h"
-#include "document/modes.h"
 #include "imaging/plane_utils.h"
 #include "imaging/shape.h"
 #include "imaging/thinning.h"

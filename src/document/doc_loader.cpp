@@ -5,12 +5,12 @@
 #include <climits>
 
 #include "document/bmp_geometry.h"
-#include "platform/large_block.h"
 #include "document/regular_file.h"
 #include "document/surface.h"
 #include "document/tessilo_doc.h"
 #include "framework/command_ids.h"
 #include "imaging/geometry.h"
+#include "platform/large_block.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "platform/large_block.h"
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
+#include "platform/large_block.h"
 
 namespace {
 

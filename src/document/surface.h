@@ -24,7 +24,7 @@ struct SurfaceGeometry {
 extern SurfaceGeometry g_surfaceGeometry;
 
 class CSurface {
-public:
+   public:
     CSurface() = default;
     CSurface(const CSurface&) = delete;
     CSurface& operator=(const CSurface&) = delete;
@@ -35,7 +35,7 @@ public:
     const std::uint32_t* Bits() const { return m_pBits; }
     std::uint32_t* Bits() { return m_pBits; }
 
-private:
+   private:
     friend void RebuildLeftSurface(CSurfaceView* view);
     friend void RebuildRightSurface(CSurfaceView* view);
     friend void ReleaseSurface(CSurface& surface);

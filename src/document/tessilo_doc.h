@@ -22,7 +22,7 @@
 
 // Where the planes come from. Tests substitute one that fails on demand.
 class CPlaneAllocator {
-public:
+   public:
     virtual ~CPlaneAllocator() = default;
     // `size` bytes, uninitialised; null when they cannot be had.
     virtual std::uint8_t* Allocate(std::size_t size) = 0;
@@ -33,7 +33,7 @@ public:
 CPlaneAllocator& DefaultPlaneAllocator();
 
 class CTessiloDoc {
-public:
+   public:
     explicit CTessiloDoc(CDocumentHost& host, CPlaneAllocator& allocator = DefaultPlaneAllocator());
     CTessiloDoc(const CTessiloDoc&) = delete;
     CTessiloDoc& operator=(const CTessiloDoc&) = delete;
@@ -100,7 +100,7 @@ public:
     std::int32_t m_greyMode = GREY_NONE;  // GreyMode run last; none since the last load
     std::int32_t m_binMode = BIN_NONE;    // BinMode run last; none since the last load or grey
 
-private:
+   private:
     // The steps every command of a kind shares; `run` is the image operation.
     void RunGreyCommand(std::int32_t mode, std::int32_t (*run)(const std::uint8_t*));
     void RunBinaryCommand(std::int32_t mode, std::int32_t (*run)(std::uint8_t*));

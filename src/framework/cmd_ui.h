@@ -7,7 +7,7 @@
 #include <cstdint>
 
 class CCmdUI {
-public:
+   public:
     explicit CCmdUI(std::int32_t id) : m_nID(id) {}
 
     void SetCheck(std::int32_t check) { m_check = check; }

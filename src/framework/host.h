@@ -12,10 +12,10 @@
 
 // A pane as the document sees it: the surface rebuilds set its scroll area.
 class CSurfaceView {
-public:
+   public:
     virtual void SetScrollSizes(std::int32_t width, std::int32_t height) = 0;
 
-protected:
+   protected:
     ~CSurfaceView() = default;
 };
 
@@ -29,13 +29,13 @@ struct FileDialogFilter {
 };
 
 struct OpenFileDialogSettings {
-    std::string defaultExtension;          // without the dot
+    std::string defaultExtension;  // without the dot
     std::string initialFileName;
     std::vector<FileDialogFilter> filters;  // the first is selected at the start
 };
 
 class CDocumentHost {
-public:
+   public:
     virtual ~CDocumentHost() = default;
 
     // A modal message box with an OK button only, the exclamation icon and the
@@ -61,7 +61,8 @@ public:
 
     // Runs the open-file dialog modally: the chosen full path, or nothing when
     // the user cancelled.
-    virtual std::optional<std::string> RunOpenFileDialog(const OpenFileDialogSettings& settings) = 0;
+    virtual std::optional<std::string> RunOpenFileDialog(
+        const OpenFileDialogSettings& settings) = 0;
 
     // Runs the histogram dialog modally over the current grey plane.
     virtual void RunHistogramDialog() = 0;

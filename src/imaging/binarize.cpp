@@ -10,10 +10,10 @@
 #include "imaging/level_rows.h"
 #include "imaging/pixel_lanes_avx2.h"
 #include "imaging/pixel_walk.h"
-#include "platform/two_halves.h"
 #include "imaging/vector_clones.h"
 #include "imaging/vector_path.h"
 #include "imaging/window_divide.h"
+#include "platform/two_halves.h"
 
 namespace {
 

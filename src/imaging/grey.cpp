@@ -7,8 +7,8 @@
 #include "imaging/grey_avx2.h"
 #include "imaging/grey_values.h"
 #include "imaging/pixel_walk.h"
-#include "platform/two_halves.h"
 #include "imaging/vector_clones.h"
+#include "platform/two_halves.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "imaging/pixel_walk.h"
-#include "platform/two_halves.h"
 #include "imaging/vector_clones.h"
+#include "platform/two_halves.h"
 
 namespace {
 

@@ -9,9 +9,8 @@ namespace {
 constexpr std::int32_t kPixelBytes = 3;
 }
 
-std::int32_t CopyPlane(const std::uint8_t* source, std::uint8_t* destination,
-                       std::int32_t width, std::int32_t height,
-                       std::int32_t bytesPerPixel, std::int32_t rowStride) {
+std::int32_t CopyPlane(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width,
+                       std::int32_t height, std::int32_t bytesPerPixel, std::int32_t rowStride) {
     if (source == nullptr || destination == nullptr ||
         !GeometryUsable(width, height, bytesPerPixel, rowStride)) {
         return 0;
@@ -56,8 +55,7 @@ std::int32_t WhitenBorder(std::uint8_t* plane, std::int32_t width, std::int32_t 
 
 std::int32_t CountBlackNeighbours(const std::uint8_t* plane, std::int32_t width,
                                   std::int32_t height, std::int32_t bytesPerPixel,
-                                  std::int32_t rowStride, std::int32_t row,
-                                  std::int32_t column) {
+                                  std::int32_t rowStride, std::int32_t row, std::int32_t column) {
     std::int32_t count = 0;
     // 64-bit positions, so a row or column at the limit of its type cannot
     // wrap into the image.
@@ -65,9 +63,9 @@ std::int32_t CountBlackNeighbours(const std::uint8_t* plane, std::int32_t width,
         if (r < 0 || r >= height) continue;
         for (std::int64_t c = std::int64_t{column} - 1; c <= std::int64_t{column} + 1; ++c) {
             if (c < 0 || c >= width || (r == row && c == column)) continue;
-            const std::ptrdiff_t offset = PixelOffset(static_cast<std::int32_t>(r),
-                                                      static_cast<std::int32_t>(c),
-                                                      bytesPerPixel, rowStride);
+            const std::ptrdiff_t offset =
+                PixelOffset(static_cast<std::int32_t>(r), static_cast<std::int32_t>(c),
+                            bytesPerPixel, rowStride);
             if (plane[offset + kLevelOffset] == kBlack) ++count;
         }
     }

@@ -6,8 +6,8 @@
 #include "imaging/level_rows.h"
 #include "imaging/pixel_access.h"
 #include "imaging/plane_utils.h"
-#include "platform/two_halves.h"
 #include "imaging/vector_clones.h"
+#include "platform/two_halves.h"
 
 namespace {
 

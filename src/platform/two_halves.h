@@ -2,12 +2,11 @@
 // whole-plane passes whose rows depend only on a few rows around them (the
 // grey conversions, the histogram, the binarizations, a thinning sweep,
 // shrink, expand and noise removal, the surface paints) run over the upper
-// and the lower half of the rows at once on a large plane, the lower half on a second thread that the
-// first such pass starts and later ones reuse, and return when both are
-// done. Each half writes only rows of its own and reads none the other
-// writes, so the result is the same bytes as one pass. Small planes, a
-// single processor or a system that will not start a thread take both
-// halves on the calling thread.
+// and the lower half of the rows at once on a large plane, the lower half on a second thread that
+// the first such pass starts and later ones reuse, and return when both are done. Each half writes
+// only rows of its own and reads none the other writes, so the result is the same bytes as one
+// pass. Small planes, a single processor or a system that will not start a thread take both halves
+// on the calling thread.
 #pragma once
 
 #include <cstddef>

@@ -11,10 +11,10 @@
 #include "framework/command_map.h"
 
 class CCmdTarget {
-public:
+   public:
     virtual bool OnCmdMsg(std::int32_t id, CCmdUI* update) = 0;
 
-protected:
+   protected:
     ~CCmdTarget() = default;
 };
 

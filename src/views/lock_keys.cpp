@@ -1,9 +1,13 @@
 #include "views/lock_keys.h"
 
 #ifdef TESSILO_HAVE_XKB
+// Qt's headers first: X11's define names such as Bool and Status that Qt's
+// own headers use.
+// clang-format off
 #include <QGuiApplication>
 
 #include <X11/XKBlib.h>
+// clang-format on
 #endif
 
 #ifdef TESSILO_HAVE_XKB

@@ -1,7 +1,5 @@
 #include "views/main_frame.h"
 
-#include <optional>
-
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -9,6 +7,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
+#include <optional>
 
 #include "document/tessilo_doc.h"
 #include "framework/command_ids.h"
@@ -19,7 +18,7 @@
 namespace {
 
 constexpr std::array<std::int32_t, 3> kIndicatorIds = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
-                                                        ID_INDICATOR_SCRL};
+                                                       ID_INDICATOR_SCRL};
 
 }  // namespace
 
@@ -133,16 +132,16 @@ void CMainFrame::UpdateLockIndicators() {
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     // A key event reaches its window first and then each widget on its way:
     // read the keyboard once, at the window.
-    const bool keyAtWindow = (event->type() == QEvent::KeyPress ||
-                              event->type() == QEvent::KeyRelease) &&
-                             watched->isWindowType();
+    const bool keyAtWindow =
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        watched->isWindowType();
     if (keyAtWindow || event->type() == QEvent::ApplicationStateChange) UpdateLockIndicators();
     return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::OnSwitchPane() {
-    CTessiloView* next = m_pActiveView == m_pLeftView ? static_cast<CTessiloView*>(m_pRightView)
-                                                      : m_pLeftView;
+    CTessiloView* next =
+        m_pActiveView == m_pLeftView ? static_cast<CTessiloView*>(m_pRightView) : m_pLeftView;
     next->setFocus(Qt::OtherFocusReason);
     m_pActiveView = next;
 }

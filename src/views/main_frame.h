@@ -11,13 +11,12 @@
 // The menu bar itself is filled by whoever owns the resource tables.
 #pragma once
 
+#include <QMainWindow>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
-
-#include <QMainWindow>
-#include <QString>
 
 #include "framework/command_map.h"
 #include "views/cmd_target.h"
@@ -34,7 +33,7 @@ class QSplitter;
 class CMainFrame : public QMainWindow, public CCmdTarget {
     Q_OBJECT
 
-public:
+   public:
     // The string-table text of a number; empty when the table has none.
     using StringLookup = std::function<QString(std::int32_t)>;
 
@@ -68,10 +67,10 @@ public:
 
     static std::span<const CCommandEntry<CMainFrame>> CommandMap();
 
-protected:
+   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+   private:
     void CreateStatusBar(const StringLookup& loadString);
     void CreateClient();
     // F6 and Shift+F6: with two panes the next one is the previous one.

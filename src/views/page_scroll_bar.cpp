@@ -1,8 +1,7 @@
 #include "views/page_scroll_bar.h"
 
-#include <algorithm>
-
 #include <QStyleOptionSlider>
+#include <algorithm>
 
 CPageScrollBar::CPageScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {}

@@ -10,16 +10,16 @@
 class QStyleOptionSlider;
 
 class CPageScrollBar final : public QScrollBar {
-public:
+   public:
     explicit CPageScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
     // A whole of `total` pixels of which `visible` are in view; the bar runs
     // from 0 to `maximum`.
     void SetScrollArea(int total, int visible, int maximum);
 
-protected:
+   protected:
     void initStyleOption(QStyleOptionSlider* option) const override;
 
-private:
+   private:
     int m_visible = 0;
 };

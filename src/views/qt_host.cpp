@@ -8,8 +8,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
-#include "views/main_frame.h"
 #include "views/graph/tessilo_graph.h"
+#include "views/main_frame.h"
 #include "views/tessilo_view.h"
 
 namespace {
@@ -35,8 +35,8 @@ void CQtHost::AttachFrame(CMainFrame* frame) {
 int CQtHost::RunModal(QDialog& dialog) { return dialog.exec(); }
 
 void CQtHost::MessageBox(const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kAppTitle), QString::fromStdString(text),
-                    QMessageBox::Ok, m_pFrame);
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+                    QString::fromStdString(text), QMessageBox::Ok, m_pFrame);
     RunModal(box);
 }
 

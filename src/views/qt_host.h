@@ -19,7 +19,7 @@ class CMainFrame;
 class QDialog;
 
 class CQtHost : public CDocumentHost {
-public:
+   public:
     CQtHost() = default;
     CQtHost(const CQtHost&) = delete;
     CQtHost& operator=(const CQtHost&) = delete;
@@ -42,7 +42,7 @@ public:
     void RunHistogramDialog() override;
     CSurfaceView* GetActiveView() override;
 
-private:
+   private:
     void ShowCaption();
 
     CMainFrame* m_pFrame = nullptr;

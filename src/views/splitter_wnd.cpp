@@ -1,13 +1,12 @@
 #include "views/splitter_wnd.h"
 
-#include <algorithm>
-#include <functional>
-#include <utility>
-
 #include <QHBoxLayout>
 #include <QList>
 #include <QScrollBar>
 #include <QSplitter>
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "views/page_scroll_bar.h"
 #include "views/tessilo_view.h"
@@ -25,7 +24,7 @@ constexpr int kMinimumColumnWidth = 16;
 // A hidden column keeps its pane at the pane's minimum width, moved out of
 // sight; its size in sizes() is 0.
 class CSplitterWnd::Columns final : public QSplitter {
-public:
+   public:
     // `laidOut` runs whenever the columns have changed.
     Columns(QWidget* parent, std::function<void()> laidOut)
         : QSplitter(Qt::Horizontal, parent), m_laidOut(std::move(laidOut)) {
@@ -43,13 +42,13 @@ public:
 
     bool Shows(int column) const { return sizes().value(column) > 0; }
 
-protected:
+   protected:
     void resizeEvent(QResizeEvent* event) override {
         QSplitter::resizeEvent(event);
         LayOut();
     }
 
-private:
+   private:
     void LayOut() {
         if (count() != 2) return;
         const int room = std::max(0, width() - handleWidth());

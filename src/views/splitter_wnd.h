@@ -13,9 +13,8 @@
 // view, whichever columns show and whichever pane has a horizontal bar.
 #pragma once
 
-#include <array>
-
 #include <QWidget>
+#include <array>
 
 class CPageScrollBar;
 class CTessiloView;
@@ -25,7 +24,7 @@ class QSplitter;
 class CSplitterWnd : public QWidget {
     Q_OBJECT
 
-public:
+   public:
     explicit CSplitterWnd(QWidget* parent = nullptr);
 
     // Puts `left` and `right` into the two columns, the left one `leftWidth`
@@ -35,7 +34,7 @@ public:
     QSplitter* GetColumns() const;
     QScrollBar* GetRowScrollBar() const;
 
-private:
+   private:
     class Columns;
 
     void UpdateRowScrollBar();

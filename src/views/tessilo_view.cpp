@@ -1,20 +1,19 @@
 #include "views/tessilo_view.h"
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
-#include <QMimeData>
-#include <QPainter>
-#include <QPaintEvent>
-#include <QRegion>
 #include <QMetaObject>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QUrl>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "document/tessilo_doc.h"
 #include "views/page_scroll_bar.h"

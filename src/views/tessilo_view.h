@@ -17,11 +17,10 @@
 // exists flags make a second release a no-op.
 #pragma once
 
-#include <cstdint>
-
 #include <QAbstractScrollArea>
 #include <QRect>
 #include <QSize>
+#include <cstdint>
 
 #include "document/surface.h"
 
@@ -32,7 +31,7 @@ class QPainter;
 class CTessiloView : public QAbstractScrollArea, public CSurfaceView {
     Q_OBJECT
 
-public:
+   public:
     explicit CTessiloView(CTessiloDoc* document, QWidget* parent = nullptr);
     ~CTessiloView() override;
 
@@ -48,12 +47,12 @@ public:
     // gives the pane back its own range.
     void ShareRowRange(int maximum);
 
-signals:
+   signals:
     // The scroll area or the part of the pane in view changed, and with them
     // maybe RowRangeNeeded().
     void ScrollAreaChanged();
 
-protected:
+   protected:
     // The surface this pane shows, and whether it shows it now.
     virtual const CSurface& Surface() const;
     virtual bool ShowsSurface() const;
@@ -65,7 +64,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+   private:
     // Draws the surface; the part of the viewport it covers, empty when none.
     QRect DrawSurface(QPainter& painter);
     void UpdateScrollBars();
@@ -80,11 +79,11 @@ private:
 class CTessiloView2 : public CTessiloView {
     Q_OBJECT
 
-public:
+   public:
     explicit CTessiloView2(CTessiloDoc* document, QWidget* parent = nullptr);
     ~CTessiloView2() override;
 
-protected:
+   protected:
     const CSurface& Surface() const override;
     // The right pane draws whenever its surface exists, document or not.
     bool ShowsSurface() const override;

@@ -3,10 +3,7 @@
 // (its update handlers run) before one of its items is chosen.
 #pragma once
 
-#include <iostream>
-#include <memory>
-#include <sstream>
-#include <string>
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
@@ -14,7 +11,10 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
 
 #include "app/tessilo_app.h"
 #include "document/tessilo_doc.h"
@@ -24,7 +24,7 @@
 
 // What is written to std::cerr for the life of this object.
 class CerrCapture {
-public:
+   public:
     CerrCapture() : m_previous(std::cerr.rdbuf(m_text.rdbuf())) {}
     ~CerrCapture() { std::cerr.rdbuf(m_previous); }
     CerrCapture(const CerrCapture&) = delete;
@@ -32,13 +32,13 @@ public:
 
     std::string Text() const { return m_text.str(); }
 
-private:
+   private:
     std::ostringstream m_text;
     std::streambuf* m_previous;
 };
 
 class AppTest : public ::testing::Test {
-protected:
+   protected:
     ~AppTest() override { app.reset(); }
 
     void Start(const QStringList& arguments = {QStringLiteral("tessilo")}) {
@@ -53,7 +53,9 @@ protected:
     }
 
     QMenu& Popup(int position) { return *frame->menuBar()->actions().at(position)->menu(); }
-    bool PopupEnabled(int position) { return frame->menuBar()->actions().at(position)->isEnabled(); }
+    bool PopupEnabled(int position) {
+        return frame->menuBar()->actions().at(position)->isEnabled();
+    }
 
     // Opens the popup at `position` as a click would, so that its items show
     // their current states.

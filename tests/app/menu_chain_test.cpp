@@ -1,8 +1,7 @@
-#include <array>
-
 #include <QDir>
 #include <QStatusBar>
 #include <QTest>
+#include <array>
 
 #include "app/resource_tables.h"
 #include "app_fixture.h"
@@ -12,15 +11,16 @@
 namespace {
 
 constexpr std::array<std::int32_t, 4> kGreyItems = {ID_MONO, ID_MONO2, ID_HLS, ID_HLS2};
-constexpr std::array<std::int32_t, 3> kBinaryItems = {ID_BIN_BATCH, ID_BIN_LOCAL, ID_BIN_HYSTERESIS};
+constexpr std::array<std::int32_t, 3> kBinaryItems = {ID_BIN_BATCH, ID_BIN_LOCAL,
+                                                      ID_BIN_HYSTERESIS};
 constexpr std::array<std::int32_t, 5> kShapeItems = {ID_THIN, ID_THIN2, ID_SHRINK, ID_EXPAND,
-                                                      ID_DENOISE};
+                                                     ID_DENOISE};
 
 enum class Shows { White, Grey, Binary, Work };
 
 struct Step {
     const char* name;
-    int popup;               // where the command is chosen
+    int popup;  // where the command is chosen
     std::int32_t command;
     bool binarizeEnabled;    // popup 2
     bool processEnabled;     // popup 3
@@ -45,7 +45,7 @@ TestPlane Picture() {
 }
 
 class MenuChainTest : public AppTest {
-protected:
+   protected:
     void LoadThroughTheFileMenu(const std::string& path) {
         host.fileToChoose = QString::fromStdString(path);
         Choose(POPUP_FILE, ID_FILE_OPEN);
@@ -54,10 +54,14 @@ protected:
 
     const std::uint8_t* Plane(Shows shows) {
         switch (shows) {
-        case Shows::Grey: return g_pGrey;
-        case Shows::Binary: return Document().m_pBinary;
-        case Shows::Work: return Document().m_pWork;
-        case Shows::White: break;
+            case Shows::Grey:
+                return g_pGrey;
+            case Shows::Binary:
+                return Document().m_pBinary;
+            case Shows::Work:
+                return Document().m_pWork;
+            case Shows::White:
+                break;
         }
         m_white = FilledPlane(g_geometry.width, g_geometry.height, 255);
         return m_white.data();
@@ -97,7 +101,7 @@ protected:
         EXPECT_TRUE(PaneShows(Right(), Plane(step.shows), g_geometry.width, g_geometry.height));
     }
 
-private:
+   private:
     TestPlane m_white;
 };
 
@@ -112,9 +116,11 @@ TEST_F(MenuChainTest, TheWholeChainRunsFromTheMenus) {
 
     const Step steps[] = {
         {"HLS", POPUP_GREY, ID_HLS, true, false, ID_HLS, 0, Shows::Grey},
-        {"HLS, batch", POPUP_BINARIZE, ID_BIN_BATCH, true, true, ID_HLS, ID_BIN_BATCH, Shows::Binary},
+        {"HLS, batch", POPUP_BINARIZE, ID_BIN_BATCH, true, true, ID_HLS, ID_BIN_BATCH,
+         Shows::Binary},
         {"then Mono", POPUP_GREY, ID_MONO, true, false, ID_MONO, 0, Shows::Grey},
-        {"Mono, local", POPUP_BINARIZE, ID_BIN_LOCAL, true, true, ID_MONO, ID_BIN_LOCAL, Shows::Binary},
+        {"Mono, local", POPUP_BINARIZE, ID_BIN_LOCAL, true, true, ID_MONO, ID_BIN_LOCAL,
+         Shows::Binary},
         {"thin", POPUP_PROCESS, ID_THIN, true, true, ID_MONO, ID_BIN_LOCAL, Shows::Work},
         {"thin again", POPUP_PROCESS, ID_THIN, true, true, ID_MONO, ID_BIN_LOCAL, Shows::Work},
         {"shrink", POPUP_PROCESS, ID_SHRINK, true, true, ID_MONO, ID_BIN_LOCAL, Shows::Work},

@@ -1,5 +1,4 @@
 #include <QKeySequence>
-
 #include <string_view>
 
 #include "app/resource_tables.h"
@@ -17,7 +16,8 @@ QStringList Texts(QMenu& popup) {
         if (action->isSeparator()) {
             texts << QStringLiteral("-");
         } else if (action->menu() != nullptr) {
-            texts << action->text() << QStringLiteral("[") << Texts(*action->menu()) << QStringLiteral("]");
+            texts << action->text() << QStringLiteral("[") << Texts(*action->menu())
+                  << QStringLiteral("]");
         } else {
             texts << action->text();
         }
@@ -38,9 +38,9 @@ TEST_F(AppTest, TheMenuBarHasTheTextsOfTheMenuTable) {
         {"加工(&P)", {"細線化(&T)", "細線化2(&A)", "収縮(&C)", "膨張(&E)", "ノイズ除去(&N)"}},
         {"ヘルプ(&H)", {"バージョン情報 Tessilo(&A)..."}},
         {"Reserve",
-         {"新規作成\tCtrl+N(&N)", "上書き保存\tCtrl+S(&S)", "名前を付けて保存(&A)...", "表示(&V)", "[",
-          "ステータス バー(&S)", "]", "編集(&E)", "[", "元に戻す\tCtrl+Z(&U)", "-", "切り取り\tCtrl+X(&T)",
-          "コピー\tCtrl+C(&C)", "貼り付け\tCtrl+V(&P)", "]"}},
+         {"新規作成\tCtrl+N(&N)", "上書き保存\tCtrl+S(&S)", "名前を付けて保存(&A)...", "表示(&V)",
+          "[", "ステータス バー(&S)", "]", "編集(&E)", "[", "元に戻す\tCtrl+Z(&U)", "-",
+          "切り取り\tCtrl+X(&T)", "コピー\tCtrl+C(&C)", "貼り付け\tCtrl+V(&P)", "]"}},
     };
     const QList<QAction*> popups = frame->menuBar()->actions();
     ASSERT_EQ(popups.size(), std::ssize(cases));
@@ -69,7 +69,8 @@ TEST_F(AppTest, MenuTextsCarryTheirMnemonics) {
         {POPUP_HELP, 0, QKeySequence(Qt::ALT | Qt::Key_H)},
     };
     for (const Case& c : cases) {
-        const QString text = c.id == 0 ? Popup(c.popup).title() : Item(Popup(c.popup), c.id)->text();
+        const QString text =
+            c.id == 0 ? Popup(c.popup).title() : Item(Popup(c.popup), c.id)->text();
         EXPECT_EQ(QKeySequence::mnemonic(text), c.mnemonic) << text.toStdString();
     }
 }

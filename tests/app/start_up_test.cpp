@@ -1,8 +1,5 @@
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -10,6 +7,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 #include "app_fixture.h"
 #include "framework/command_ids.h"

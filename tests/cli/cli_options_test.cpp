@@ -34,7 +34,9 @@ const UsageErrorCase kUsageErrors[] = {
      {"a.bmp", "--grey", "mono", "--bin", "local", "--op"},
      "'--op' needs a value"},
     {"output without value", {"a.bmp", "--output"}, "'--output' needs a value"},
-    {"empty output name", {"a.bmp", "--grey", "mono", "--output", ""}, "'--output' needs a file name"},
+    {"empty output name",
+     {"a.bmp", "--grey", "mono", "--output", ""},
+     "'--output' needs a file name"},
     {"empty sheet name", {"a.bmp", "--sheet", "", "--op", "shrink"}, "'--sheet' needs a file name"},
     {"unknown grey value", {"a.bmp", "--grey", "MONO"}, "unknown value 'MONO' for '--grey'"},
     {"option taken as grey value",
@@ -72,14 +74,28 @@ const UsageErrorCase kUsageErrors[] = {
      "unknown value 'sepia' for '--grey'"},
     {"missing input wins over combination", {"--bin", "batch"}, "no input file"},
     {"trace without grey", {"a.bmp", "--trace"}, "'--trace' needs '--grey'"},
-    {"trace twice", {"a.bmp", "--grey", "mono", "--trace", "--trace"}, "'--trace' given more than once"},
+    {"trace twice",
+     {"a.bmp", "--grey", "mono", "--trace", "--trace"},
+     "'--trace' given more than once"},
     {"sheet without value", {"a.bmp", "--sheet"}, "'--sheet' needs a value"},
-    {"sheet twice", {"a.bmp", "--sheet", "s.png", "--sheet", "t.png"}, "'--sheet' given more than once"},
-    {"sheet with grey", {"a.bmp", "--sheet", "s.png", "--grey", "mono"}, "'--grey' cannot be used with '--sheet'"},
-    {"sheet with bin", {"a.bmp", "--bin", "local", "--sheet", "s.png"}, "'--bin' cannot be used with '--sheet'"},
-    {"sheet with output", {"a.bmp", "--sheet", "s.png", "--output", "o.bmp"}, "'--output' cannot be used with '--sheet'"},
-    {"sheet with histogram", {"a.bmp", "--sheet", "s.png", "--histogram"}, "'--histogram' cannot be used with '--sheet'"},
-    {"sheet with trace", {"a.bmp", "--sheet", "s.png", "--trace"}, "'--trace' cannot be used with '--sheet'"},
+    {"sheet twice",
+     {"a.bmp", "--sheet", "s.png", "--sheet", "t.png"},
+     "'--sheet' given more than once"},
+    {"sheet with grey",
+     {"a.bmp", "--sheet", "s.png", "--grey", "mono"},
+     "'--grey' cannot be used with '--sheet'"},
+    {"sheet with bin",
+     {"a.bmp", "--bin", "local", "--sheet", "s.png"},
+     "'--bin' cannot be used with '--sheet'"},
+    {"sheet with output",
+     {"a.bmp", "--sheet", "s.png", "--output", "o.bmp"},
+     "'--output' cannot be used with '--sheet'"},
+    {"sheet with histogram",
+     {"a.bmp", "--sheet", "s.png", "--histogram"},
+     "'--histogram' cannot be used with '--sheet'"},
+    {"sheet with trace",
+     {"a.bmp", "--sheet", "s.png", "--trace"},
+     "'--trace' cannot be used with '--sheet'"},
     {"sheet with thinning map",
      {"a.bmp", "--sheet", "s.png", "--thinning-map", "m.png"},
      "'--thinning-map' cannot be used with '--sheet'"},
@@ -254,7 +270,8 @@ TEST(CliOptions, ValidCommandLines) {
 }
 
 TEST(CliOptions, SheetAndTrace) {
-    const CliParseResult sheet = Parse({"in.bmp", "--op", "thin", "--sheet", "s.png", "--op", "expand"});
+    const CliParseResult sheet =
+        Parse({"in.bmp", "--op", "thin", "--sheet", "s.png", "--op", "expand"});
     ASSERT_TRUE(sheet.Ok()) << sheet.error;
     EXPECT_EQ(sheet.options.sheet, "s.png");
     EXPECT_EQ(sheet.options.opCommands, (std::vector<std::int32_t>{ID_THIN, ID_EXPAND}));

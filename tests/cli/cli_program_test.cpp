@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/bmp_fixtures.h"
 #include "file_contents.h"
+#include "support/bmp_fixtures.h"
 #include "support/plane_text.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/bmp_fixtures.h"
 #include "file_contents.h"
-#include "tool_outcome.h"
+#include "support/bmp_fixtures.h"
 #include "support/plane_text.h"
+#include "tool_outcome.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "cli/cli_run.h"
 #include "file_contents.h"
-#include "tool_outcome.h"
 #include "support/bmp_fixtures.h"
 #include "support/plane_text.h"
+#include "tool_outcome.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 
 #include "cli/cli_run.h"
 #include "file_contents.h"
-#include "tool_outcome.h"
 #include "imaging/plane_utils.h"
 #include "imaging/thinning.h"
 #include "support/bmp_fixtures.h"
 #include "support/plane_text.h"
+#include "tool_outcome.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST(ThinningMap, ToolMapAgreesWithTheWindowAndTheTrace) {
     const std::string mapPath = dir.Path("map.png");
     const std::string output = dir.Path("out.bmp");
     const Outcome chain = RunTool({input, "--grey", "mono", "--bin", "local", "--op", "thin2",
-                                  "--trace", "--thinning-map", mapPath, "--output", output});
+                                   "--trace", "--thinning-map", mapPath, "--output", output});
     ASSERT_EQ(chain.status, kCliExitOk) << chain.err;
 
     std::vector<std::int64_t> removed;

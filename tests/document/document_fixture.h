@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "support/bmp_fixtures.h"
 #include "document/surface.h"
 #include "document/tessilo_doc.h"
 #include "document/test_allocator.h"
+#include "support/bmp_fixtures.h"
 #include "support/plane_text.h"
 #include "support/recording_host.h"
 
 class DocumentTest : public ::testing::Test {
-protected:
+   protected:
     DocumentTest();
 
     // Loads and shows `bytes` as `name`, as the open command does; checks it loads.

@@ -12,7 +12,7 @@
 inline constexpr std::uint8_t kStaleByte = 0xAB;
 
 class TestPlaneAllocator final : public CPlaneAllocator {
-public:
+   public:
     std::uint8_t* Allocate(std::size_t size) override;
     void Free(std::uint8_t* block) override;
 

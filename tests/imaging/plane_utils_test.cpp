@@ -1,11 +1,11 @@
 #include "imaging/plane_utils.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/plane_text.h"
 
@@ -101,9 +101,8 @@ TEST(CopyPlane, RefusesWithoutWriting) {
         const std::vector<std::uint8_t> source = CountingBytes(27);
         std::vector<std::uint8_t> destination(27, kUntouched);
         EXPECT_EQ(CopyPlane(refusal.nullSource ? nullptr : source.data(),
-                            refusal.nullDestination ? nullptr : destination.data(),
-                            refusal.width, refusal.height, refusal.bytesPerPixel,
-                            refusal.rowStride),
+                            refusal.nullDestination ? nullptr : destination.data(), refusal.width,
+                            refusal.height, refusal.bytesPerPixel, refusal.rowStride),
                   0);
         EXPECT_EQ(destination, std::vector<std::uint8_t>(27, kUntouched));
     }
@@ -131,18 +130,15 @@ struct BorderCase {
 
 TEST(WhitenBorder, WhitensOutermostRowsAndColumnsOnly) {
     const BorderCase cases[] = {
-        {"black 5x4",
-         PlaneFromText({"#####", "#####", "#####", "#####"}),
+        {"black 5x4", PlaneFromText({"#####", "#####", "#####", "#####"}),
          PlaneFromText({".....", ".###.", ".###.", "....."})},
-        {"black 3x3 keeps its centre",
-         PlaneFromText({"###", "###", "###"}),
+        {"black 3x3 keeps its centre", PlaneFromText({"###", "###", "###"}),
          PlaneFromText({"...", ".#.", "..."})},
         {"2x2 is all border", PlaneFromText({"##", "##"}), PlaneFromText({"..", ".."})},
         {"one pixel", PlaneFromText({"#"}), PlaneFromText({"."})},
         {"one column", PlaneFromText({"#", "#", "#", "#"}), PlaneFromText({".", ".", ".", "."})},
         {"one row", PlaneFromText({"#####"}), PlaneFromText({"....."})},
-        {"interior pattern untouched",
-         PlaneFromText({"#..#", ".#..", "..#.", "#..#"}),
+        {"interior pattern untouched", PlaneFromText({"#..#", ".#..", "..#.", "#..#"}),
          PlaneFromText({"....", ".#..", "..#.", "...."})},
     };
     for (const BorderCase& c : cases) {
@@ -192,18 +188,11 @@ TEST(CountBlackNeighbours, CountsTheEightNeighboursInsideTheImage) {
     const CountCase cases[] = {
         {"black 4x4: corners 3, edges 5, inside 8",
          FilledPlane(4, 4, kBlack),
-         {3, 5, 5, 3,
-          5, 8, 8, 5,
-          5, 8, 8, 5,
-          3, 5, 5, 3}},
+         {3, 5, 5, 3, 5, 8, 8, 5, 5, 8, 8, 5, 3, 5, 5, 3}},
         {"black 2x2", FilledPlane(2, 2, kBlack), {3, 3, 3, 3}},
         {"single black pixel",
          PlaneFromText({".....", ".....", "..#..", ".....", "....."}),
-         {0, 0, 0, 0, 0,
-          0, 1, 1, 1, 0,
-          0, 1, 0, 1, 0,
-          0, 1, 1, 1, 0,
-          0, 0, 0, 0, 0}},
+         {0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0}},
         {"black corner pixel", PlaneFromText({"#..", "...", "..."}), {0, 1, 0, 1, 1, 0, 0, 0, 0}},
         {"one black pixel", PlaneFromText({"#"}), {0}},
         {"one white pixel", PlaneFromText({"."}), {0}},
@@ -218,8 +207,8 @@ TEST(CountBlackNeighbours, CountsTheEightNeighboursInsideTheImage) {
 
 TEST(CountBlackNeighbours, ReadsOnlyTheLevelByte) {
     TestPlane plane = FilledPlane(3, 1, kWhite);
-    plane.bytes[0 * 3 + 2] = kBlack;             // left: only the level byte black
-    plane.bytes[2 * 3 + 0] = kBlack;             // right: blue and green black, level white
+    plane.bytes[0 * 3 + 2] = kBlack;  // left: only the level byte black
+    plane.bytes[2 * 3 + 0] = kBlack;  // right: blue and green black, level white
     plane.bytes[2 * 3 + 1] = kBlack;
     EXPECT_EQ(CountBlackNeighbours(plane.data(), 3, 1, 3, 9, 0, 1), 1);
 }

@@ -1,12 +1,12 @@
 #include "imaging/shape.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/plane_text.h"
 #include "two_plane_refusals.h"
@@ -31,48 +31,61 @@ struct ShapeCase {
 
 std::vector<ShapeCase> ShapeCases() {
     const TestPlane dot = PlaneFromText({".....", ".....", "..#..", ".....", "....."});
-    const TestPlane ring =
-        PlaneFromText({".......", ".......", "..###..", "..#.#..", "..###..", ".......", "......."});
-    const TestPlane bar = PlaneFromText(
-        {".........", ".........", "..#####..", "..#####..", "..#####..", ".........", "........."});
-    const TestPlane band = PlaneFromText({"......", "......", ".####.", ".####.", "......", "......"});
+    const TestPlane ring = PlaneFromText(
+        {".......", ".......", "..###..", "..#.#..", "..###..", ".......", "......."});
+    const TestPlane bar = PlaneFromText({".........", ".........", "..#####..", "..#####..",
+                                         "..#####..", ".........", "........."});
+    const TestPlane band =
+        PlaneFromText({"......", "......", ".####.", ".####.", "......", "......"});
     const TestPlane corners = PlaneFromText({".....", ".#...", "..#..", ".....", "...#."});
     return {
-        {"single black pixel", dot,
-         {FilledPlane(5, 5, kWhite),
-          PlaneFromText({".....", ".###.", ".#.#.", ".###.", "....."}),
+        {"single black pixel",
+         dot,
+         {FilledPlane(5, 5, kWhite), PlaneFromText({".....", ".###.", ".#.#.", ".###.", "....."}),
           FilledPlane(5, 5, kWhite)}},
-        {"ring of eight", ring,
-         {PlaneFromText({".......", ".......", ".......", "...#...", ".......", ".......", "......."}),
-          PlaneFromText({".......", ".#####.", ".#####.", ".#####.", ".#####.", ".#####.", "......."}),
+        {"ring of eight",
+         ring,
+         {PlaneFromText(
+              {".......", ".......", ".......", "...#...", ".......", ".......", "......."}),
+          PlaneFromText(
+              {".......", ".#####.", ".#####.", ".#####.", ".#####.", ".#####.", "......."}),
           ring}},
-        {"bar 3x5", bar,
-         {PlaneFromText({".........", ".........", ".........", "...###...", ".........", ".........",
-                         "........."}),
-          PlaneFromText({".........", ".#######.", ".#######.", ".#######.", ".#######.", ".#######.",
-                         "........."}),
+        {"bar 3x5",
+         bar,
+         {PlaneFromText({".........", ".........", ".........", "...###...", ".........",
+                         ".........", "........."}),
+          PlaneFromText({".........", ".#######.", ".#######.", ".#######.", ".#######.",
+                         ".#######.", "........."}),
           bar}},
-        {"band two pixels wide", band,
+        {"band two pixels wide",
+         band,
          {FilledPlane(6, 6, kWhite),
-          PlaneFromText({"......", "######", "######", "######", "######", "......"}),
-          band}},
-        {"black 4x4 image", FilledPlane(4, 4, kBlack),
+          PlaneFromText({"......", "######", "######", "######", "######", "......"}), band}},
+        {"black 4x4 image",
+         FilledPlane(4, 4, kBlack),
          {PlaneFromText({"....", ".##.", ".##.", "...."}), FilledPlane(4, 4, kBlack),
           FilledPlane(4, 4, kBlack)}},
-        {"black 1x1 image", FilledPlane(1, 1, kBlack),
+        {"black 1x1 image",
+         FilledPlane(1, 1, kBlack),
          {FilledPlane(1, 1, kWhite), FilledPlane(1, 1, kWhite), FilledPlane(1, 1, kWhite)}},
-        {"white 1x1 image", FilledPlane(1, 1, kWhite),
+        {"white 1x1 image",
+         FilledPlane(1, 1, kWhite),
          {FilledPlane(1, 1, kWhite), FilledPlane(1, 1, kWhite), FilledPlane(1, 1, kWhite)}},
-        {"black column one pixel wide", FilledPlane(1, 4, kBlack),
+        {"black column one pixel wide",
+         FilledPlane(1, 4, kBlack),
          {FilledPlane(1, 4, kWhite), FilledPlane(1, 4, kBlack), FilledPlane(1, 4, kBlack)}},
-        {"row one pixel high with a dot", PlaneFromText({"..#.#...#"}),
-         {PlaneFromText({"........."}), PlaneFromText({".#.#.#.#."}), PlaneFromText({"........."})}},
-        {"corner touch stays, a dot two away goes", corners,
-         {FilledPlane(5, 5, kWhite),
-          PlaneFromText({"###..", "####.", "####.", ".####", "..#.#"}),
+        {"row one pixel high with a dot",
+         PlaneFromText({"..#.#...#"}),
+         {PlaneFromText({"........."}), PlaneFromText({".#.#.#.#."}),
+          PlaneFromText({"........."})}},
+        {"corner touch stays, a dot two away goes",
+         corners,
+         {FilledPlane(5, 5, kWhite), PlaneFromText({"###..", "####.", "####.", ".####", "..#.#"}),
           PlaneFromText({".....", ".#...", "..#..", ".....", "....."})}},
-        {"black corner pixel grows inside the image", PlaneFromText({"#..", "...", "..."}),
-         {FilledPlane(3, 3, kWhite), PlaneFromText({".#.", "##.", "..."}), FilledPlane(3, 3, kWhite)}},
+        {"black corner pixel grows inside the image",
+         PlaneFromText({"#..", "...", "..."}),
+         {FilledPlane(3, 3, kWhite), PlaneFromText({".#.", "##.", "..."}),
+          FilledPlane(3, 3, kWhite)}},
     };
 }
 
@@ -93,12 +106,10 @@ TEST(NeighbourhoodOperations, WriteEveryPixelAndKeepTheSource) {
 TEST(RemoveNoise, CopiesTheSourcePixelWhereABlackNeighbourExists) {
     // Levels row by row; the 200 by the black pixel is kept, the lone 90 and
     // the lone black pixel become white.
-    const TestPlane source = GreyPlane(4, 3, {0, 200, 255, 90,
-                                              255, 255, 255, 255,
-                                              255, 0, 255, 255});
-    const TestPlane expected = GreyPlane(4, 3, {255, 200, 255, 255,
-                                                255, 255, 255, 255,
-                                                255, 255, 255, 255});
+    const TestPlane source =
+        GreyPlane(4, 3, {0, 200, 255, 90, 255, 255, 255, 255, 255, 0, 255, 255});
+    const TestPlane expected =
+        GreyPlane(4, 3, {255, 200, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255});
     UseGeometry(4, 3);
     TestPlane destination = FilledPlane(4, 3, kScratch);
     EXPECT_EQ(RemoveNoise(source.data(), destination.data()), -1);

@@ -1,5 +1,7 @@
 #include "imaging/thinning.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <random>
@@ -7,8 +9,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "imaging/plane_utils.h"
 #include "imaging/thinning_record.h"
@@ -40,8 +40,7 @@ ThinCase Settles(std::string_view name, TestPlane input, const TestPlane& result
 
 std::vector<ThinCase> ThinCases() {
     return {
-        Settles("2x2 block keeps three pixels",
-                PlaneFromText({"....", ".##.", ".##.", "...."}),
+        Settles("2x2 block keeps three pixels", PlaneFromText({"....", ".##.", ".##.", "...."}),
                 PlaneFromText({"....", "..#.", ".##.", "...."})),
         Settles("black 5x5 image keeps five pixels", FilledPlane(5, 5, kBlack),
                 PlaneFromText({".....", "...#.", "..##.", ".##..", "....."})),
@@ -53,20 +52,23 @@ std::vector<ThinCase> ThinCases() {
          PlaneFromText({".....", ".###.", "..##.", ".#.#.", "....."}),
          PlaneFromText({".....", ".##..", "..##.", ".#.#.", "....."}),
          PlaneFromText({".....", ".##..", "..##.", ".#.#.", "....."})},
-        {"black 7x7 image needs three sweeps",
-         FilledPlane(7, 7, kBlack),
-         PlaneFromText({".......", ".....#.", "..####.", "...##..", "..###..", ".##....", "......."}),
-         PlaneFromText({".......", ".....#.", "..####.", "...##..", "..###..", ".##....", "......."}),
-         PlaneFromText({".......", ".....#.", "..####.", "...#...", "..##...", ".##....", "......."})},
+        {"black 7x7 image needs three sweeps", FilledPlane(7, 7, kBlack),
+         PlaneFromText(
+             {".......", ".....#.", "..####.", "...##..", "..###..", ".##....", "......."}),
+         PlaneFromText(
+             {".......", ".....#.", "..####.", "...##..", "..###..", ".##....", "......."}),
+         PlaneFromText(
+             {".......", ".....#.", "..####.", "...#...", "..##...", ".##....", "......."})},
         Settles("black border pixels go even in one sweep",
                 PlaneFromText({"#....#", "......", "..#...", "......", "#....#"}),
                 PlaneFromText({"......", "......", "..#...", "......", "......"})),
-        Settles("ring of eight stays",
-                PlaneFromText({".....", ".###.", ".#.#.", ".###.", "....."}),
+        Settles("ring of eight stays", PlaneFromText({".....", ".###.", ".#.#.", ".###.", "....."}),
                 PlaneFromText({".....", ".###.", ".#.#.", ".###.", "....."})),
         Settles("plus sign stays",
-                PlaneFromText({".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."}),
-                PlaneFromText({".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."})),
+                PlaneFromText(
+                    {".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."}),
+                PlaneFromText(
+                    {".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."})),
         Settles("width 2 comes out white", FilledPlane(2, 4, kBlack), FilledPlane(2, 4, kWhite)),
         Settles("height 2 comes out white", FilledPlane(5, 2, kBlack), FilledPlane(5, 2, kWhite)),
         Settles("width 1 comes out white", FilledPlane(1, 3, kBlack), FilledPlane(1, 3, kWhite)),
@@ -101,9 +103,7 @@ TEST(Thinning, ThinLeavesTheThirdPassInTheFirstPlaneAndThinToStableTheResultInBo
     }
 }
 
-TEST(Thin, RefusesWithoutChangingEitherPlane) {
-    ExpectRefusalsChangeNothing(&Thin);
-}
+TEST(Thin, RefusesWithoutChangingEitherPlane) { ExpectRefusalsChangeNothing(&Thin); }
 
 TEST(ThinToStable, RefusesWithoutChangingEitherPlane) {
     ExpectRefusalsChangeNothing(&ThinToStable);
@@ -189,7 +189,8 @@ TEST(TryRemovePixel, EachTemplateMatchesFromTheThreeStartsThatTryIt) {
                 TestPlane expected = Scratch(test);
                 const bool removed = Tried(picture.d, k);
                 if (removed) expected.bytes[12] = expected.bytes[13] = expected.bytes[14] = kWhite;
-                EXPECT_EQ(TryRemovePixel(test.data(), result.data(), 3, 9, 1, 1, k), removed ? 1 : 0);
+                EXPECT_EQ(TryRemovePixel(test.data(), result.data(), 3, 9, 1, 1, k),
+                          removed ? 1 : 0);
                 EXPECT_EQ(result.bytes, expected.bytes);
             }
         }

@@ -4,10 +4,10 @@
 // it was.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "support/plane_text.h"
 

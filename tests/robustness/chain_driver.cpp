@@ -4,10 +4,6 @@
 // Modal dialogs are shown, painted and closed at once. Exit status 0 when the
 // file loaded and every item was there and enabled; 1 otherwise, with the
 // reason on standard error. Used to see what the program leaves on disk.
-#include <cstdint>
-#include <cstdio>
-#include <utility>
-
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +11,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
 
 #include "app/tessilo_app.h"
 #include "framework/command_ids.h"
@@ -25,7 +24,7 @@
 namespace {
 
 class CClosingHost final : public CQtHost {
-public:
+   public:
     int RunModal(QDialog& dialog) override {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
             std::fprintf(stderr, "message: %s\n", box->text().toUtf8().constData());

@@ -72,8 +72,8 @@ Bytes FileFor(const Limit& limit, const TestPlane& picture) {
 
 TEST_F(RobustnessTest, HeaderFieldsAtTheirLimits) {
     for (const Limit& limit : kLimits) {
-        SCOPED_TRACE(testing::Message() << limit.name << ": " << limit.width << " x "
-                                        << limit.height);
+        SCOPED_TRACE(testing::Message()
+                     << limit.name << ": " << limit.width << " x " << limit.height);
         const std::string before = LoadPrevious();
         const std::int32_t height = limit.height == INT32_MIN ? 0 : std::abs(limit.height);
         const TestPlane picture = limit.outcome == Outcome::Loads
@@ -87,49 +87,48 @@ TEST_F(RobustnessTest, HeaderFieldsAtTheirLimits) {
         if (result == 1) doc.ShowLoadedImage(path);
 
         switch (limit.outcome) {
-        case Outcome::Loads:
-        case Outcome::Empty:
-            EXPECT_EQ(result, 1);
-            EXPECT_TRUE(host.messages.empty());
-            EXPECT_EQ(host.titles.back(), path);
-            EXPECT_EQ(g_geometry.width, limit.width);
-            EXPECT_EQ(g_geometry.height, height);
-            EXPECT_EQ(allocator.sizes,
-                      std::vector<std::size_t>(4, picture.bytes.size()));
-            if (limit.outcome == Outcome::Loads) {
-                EXPECT_TRUE(PlanesEqual(picture, doc.m_pOriginal));
-                ExpectProcessable(picture);
-            } else {
+            case Outcome::Loads:
+            case Outcome::Empty:
+                EXPECT_EQ(result, 1);
+                EXPECT_TRUE(host.messages.empty());
+                EXPECT_EQ(host.titles.back(), path);
+                EXPECT_EQ(g_geometry.width, limit.width);
+                EXPECT_EQ(g_geometry.height, height);
+                EXPECT_EQ(allocator.sizes, std::vector<std::size_t>(4, picture.bytes.size()));
+                if (limit.outcome == Outcome::Loads) {
+                    EXPECT_TRUE(PlanesEqual(picture, doc.m_pOriginal));
+                    ExpectProcessable(picture);
+                } else {
+                    EXPECT_EQ(g_geometry.planeSize, 0);
+                    ExpectProcessable(FilledPlane(limit.width, height, 0));
+                }
+                break;
+            case Outcome::TooLarge:
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(host.messages, std::vector<std::string>{"BMP Inf. Header画像サイズ異常"});
+                EXPECT_TRUE(allocator.sizes.empty());
+                EXPECT_EQ(host.titles.back(), before);
+                EXPECT_EQ(g_imageLoaded, -1);
+                EXPECT_TRUE(PlanesEqual(previous, doc.m_pOriginal));
+                ExpectProcessable(previous);
+                break;
+            case Outcome::NoMemory:
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(host.messages, std::vector<std::string>{"空きメモリ不足"});
+                EXPECT_EQ(allocator.sizes, std::vector<std::size_t>{limit.planeSize});
+                // Back to the start-up state: nothing left to read a missing plane.
+                EXPECT_EQ(g_imageLoaded, 0);
                 EXPECT_EQ(g_geometry.planeSize, 0);
-                ExpectProcessable(FilledPlane(limit.width, height, 0));
-            }
-            break;
-        case Outcome::TooLarge:
-            EXPECT_EQ(result, 0);
-            EXPECT_EQ(host.messages, std::vector<std::string>{"BMP Inf. Header画像サイズ異常"});
-            EXPECT_TRUE(allocator.sizes.empty());
-            EXPECT_EQ(host.titles.back(), before);
-            EXPECT_EQ(g_imageLoaded, -1);
-            EXPECT_TRUE(PlanesEqual(previous, doc.m_pOriginal));
-            ExpectProcessable(previous);
-            break;
-        case Outcome::NoMemory:
-            EXPECT_EQ(result, 0);
-            EXPECT_EQ(host.messages, std::vector<std::string>{"空きメモリ不足"});
-            EXPECT_EQ(allocator.sizes, std::vector<std::size_t>{limit.planeSize});
-            // Back to the start-up state: nothing left to read a missing plane.
-            EXPECT_EQ(g_imageLoaded, 0);
-            EXPECT_EQ(g_geometry.planeSize, 0);
-            EXPECT_EQ(doc.m_pOriginal, nullptr);
-            EXPECT_FALSE(LeftSurface.Exists());
-            EXPECT_FALSE(RightSurface.Exists());
-            EXPECT_EQ(host.popupsShown,
-                      (std::array<bool, 6>{true, false, false, false, true, false}));
-            EXPECT_FALSE(Update(ID_GRAPH).m_enabled);
-            allocator.failAt = 0;
-            LoadPrevious();
-            ExpectProcessable(previous);
-            break;
+                EXPECT_EQ(doc.m_pOriginal, nullptr);
+                EXPECT_FALSE(LeftSurface.Exists());
+                EXPECT_FALSE(RightSurface.Exists());
+                EXPECT_EQ(host.popupsShown,
+                          (std::array<bool, 6>{true, false, false, false, true, false}));
+                EXPECT_FALSE(Update(ID_GRAPH).m_enabled);
+                allocator.failAt = 0;
+                LoadPrevious();
+                ExpectProcessable(previous);
+                break;
         }
         EXPECT_EQ(host.waitDepth, 0);
     }

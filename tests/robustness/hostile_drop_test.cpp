@@ -25,7 +25,7 @@ namespace {
 // blocks (a FIFO opened for reading waits for a writer forever) would
 // otherwise hang the suite instead of failing it.
 class Watchdog {
-public:
+   public:
     explicit Watchdog(std::chrono::seconds limit)
         : m_thread([this, limit] {
               std::unique_lock lock(m_mutex);
@@ -45,7 +45,7 @@ public:
         m_thread.join();
     }
 
-private:
+   private:
     std::mutex m_mutex;
     std::condition_variable m_finished;
     bool m_done = false;
@@ -59,7 +59,7 @@ void DropWithWatchdog(CTessiloDoc& doc, const std::vector<std::string>& paths) {
 
 // A listening UNIX socket bound at a path, for as long as the object lives.
 class BoundSocket {
-public:
+   public:
     explicit BoundSocket(const std::string& path) : m_fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -73,7 +73,7 @@ public:
     BoundSocket& operator=(const BoundSocket&) = delete;
     ~BoundSocket() { ::close(m_fd); }
 
-private:
+   private:
     int m_fd;
 };
 
@@ -147,8 +147,7 @@ TEST_F(RobustnessTest, DropOfWhatCannotBeOpenedKeepsTheImageShown) {
         {"UNIX socket", {dir.Path("socket.bmp")}}};
     for (const Unopenable& c : kUnopenable) {
         drops.emplace_back(c.name, c.make(dir));
-        everything.insert(everything.end(), drops.back().second.begin(),
-                          drops.back().second.end());
+        everything.insert(everything.end(), drops.back().second.begin(), drops.back().second.end());
     }
     drops.emplace_back("all of them", everything);
 

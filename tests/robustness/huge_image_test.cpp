@@ -83,8 +83,8 @@ std::int64_t CountBlack(const std::uint8_t* plane) {
 }
 
 TEST_F(RobustnessTest, HugeImageLoadsAndRunsTheChain) {
-    const long long available = static_cast<long long>(::sysconf(_SC_AVPHYS_PAGES)) *
-                                ::sysconf(_SC_PAGESIZE);
+    const long long available =
+        static_cast<long long>(::sysconf(_SC_AVPHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
     if (available < kMemoryNeeded) GTEST_SKIP() << "less than 2 GiB of memory free";
 
     const std::string path = Open("huge.bmp", HugeBmp());

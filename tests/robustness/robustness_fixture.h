@@ -7,7 +7,7 @@
 #include "document/document_fixture.h"
 
 class RobustnessTest : public DocumentTest {
-protected:
+   protected:
     // Runs HLS2 grey and local binarization through the command map; the grey
     // and binary planes and the right pane must be what the operations make
     // of `original` by themselves.

@@ -44,7 +44,7 @@ Bytes ExpectedFromFile(const Bytes& file, std::uint64_t offBits, std::int32_t wi
                        std::int32_t height);
 
 class TempDir {
-public:
+   public:
     TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -54,7 +54,7 @@ public:
     std::string Write(const std::string& name, const Bytes& bytes) const;
     std::string Path(const std::string& name) const;
 
-private:
+   private:
     std::filesystem::path m_path;
 };
 

@@ -4,10 +4,10 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
 
@@ -94,9 +94,9 @@ QImage GrabPane(CTessiloView& view) {
             const QRgb actual = shown.pixel(x, y);
             if (actual != expected) {
                 return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") " << (inside ? "of the picture" : "outside it")
-                       << ": expected #" << std::hex << (expected & 0xffffff) << ", shown #"
-                       << (actual & 0xffffff);
+                       << "pixel (" << x << ", " << y << ") "
+                       << (inside ? "of the picture" : "outside it") << ": expected #" << std::hex
+                       << (expected & 0xffffff) << ", shown #" << (actual & 0xffffff);
             }
         }
     }

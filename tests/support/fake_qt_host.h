@@ -3,12 +3,7 @@
 // comparisons of what a pane shows with a plane.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <ostream>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include <QColor>
 #include <QMessageBox>
@@ -16,7 +11,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <gtest/gtest.h>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "support/plane_text.h"
 #include "views/qt_host.h"
@@ -50,7 +50,7 @@ struct ModalRun {
 };
 
 class FakeQtHost : public CQtHost {
-public:
+   public:
     // The open-file dialog's answer: a path confirms it, nothing cancels it.
     std::optional<QString> fileToChoose;
     std::vector<ModalRun> runs;

@@ -24,21 +24,24 @@ TestPlane PlaneFromText(std::initializer_list<std::string_view> rows) {
     return plane;
 }
 
-TestPlane GreyPlane(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& levels) {
+TestPlane GreyPlane(std::int32_t width, std::int32_t height,
+                    const std::vector<std::uint8_t>& levels) {
     EXPECT_EQ(levels.size(), static_cast<std::size_t>(width * height));
     TestPlane plane{width, height, {}};
     for (std::uint8_t level : levels) plane.bytes.insert(plane.bytes.end(), kBpp, level);
     return plane;
 }
 
-TestPlane ColourPlane(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& bgr) {
+TestPlane ColourPlane(std::int32_t width, std::int32_t height,
+                      const std::vector<std::uint8_t>& bgr) {
     EXPECT_EQ(bgr.size(), static_cast<std::size_t>(width * height * kBpp));
     return TestPlane{width, height, bgr};
 }
 
 TestPlane FilledPlane(std::int32_t width, std::int32_t height, std::uint8_t value) {
-    return TestPlane{width, height,
-                     std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * kBpp), value)};
+    return TestPlane{
+        width, height,
+        std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * kBpp), value)};
 }
 
 std::string PlaneToText(const std::uint8_t* plane, std::int32_t width, std::int32_t height) {

@@ -2,13 +2,13 @@
 // '#' is a black pixel (0, 0, 0) and '.' a white one (255, 255, 255).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "imaging/geometry.h"
 
@@ -26,9 +26,11 @@ struct TestPlane {
 // A two-level plane from rows of '#' and '.'; all rows have the same length.
 TestPlane PlaneFromText(std::initializer_list<std::string_view> rows);
 // A grey plane whose pixels hold `levels` (row by row) in all three bytes.
-TestPlane GreyPlane(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& levels);
+TestPlane GreyPlane(std::int32_t width, std::int32_t height,
+                    const std::vector<std::uint8_t>& levels);
 // A colour plane from (blue, green, red) triples, row by row.
-TestPlane ColourPlane(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& bgr);
+TestPlane ColourPlane(std::int32_t width, std::int32_t height,
+                      const std::vector<std::uint8_t>& bgr);
 // A plane of `width` x `height` pixels with every byte equal to `value`.
 TestPlane FilledPlane(std::int32_t width, std::int32_t height, std::uint8_t value);
 

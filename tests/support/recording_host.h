@@ -15,14 +15,14 @@
 
 // A pane that remembers the scroll sizes the surface rebuilds gave it.
 class RecordingView final : public CSurfaceView {
-public:
+   public:
     void SetScrollSizes(std::int32_t width, std::int32_t height) override;
 
     std::vector<std::pair<std::int32_t, std::int32_t>> scrollSizes;
 };
 
 class RecordingHost final : public CDocumentHost {
-public:
+   public:
     void MessageBox(const std::string& text) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;

@@ -4,19 +4,20 @@
 // planes come from an allocator that can be told to fail.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QMenuBar>
 #include <QPalette>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "document/test_allocator.h"
 #include "document/tessilo_doc.h"
+#include "document/test_allocator.h"
 #include "support/fake_qt_host.h"
 #include "views/main_frame.h"
 #include "views/tessilo_view.h"
 
 class FrameTest : public ::testing::Test {
-protected:
+   protected:
     FrameTest() : document(host, allocator), frame(document, &NumberedString) {
         QPalette palette = frame.palette();
         palette.setColor(QPalette::Base, kTestWindowColour);

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "framework/command_ids.h"
 #include "frame_fixture.h"
+#include "framework/command_ids.h"
 
 namespace {
 
@@ -31,8 +31,9 @@ TEST_F(FrameTest, BothPanesShowOnlyTheWindowColourOverA100x100AreaUntilALoad) {
 }
 
 TEST_F(FrameTest, ALoadShowsThePictureLeftAndWhiteRightAtItsSize) {
-    const TestPlane picture = ColourPlane(3, 2, {10, 20, 30, 0, 0, 0, 255, 255, 255,  //
-                                                 1, 2, 3, 40, 50, 60, 7, 8, 9});
+    const TestPlane picture = ColourPlane(3, 2,
+                                          {10, 20, 30, 0, 0, 0, 255, 255, 255,  //
+                                           1, 2, 3, 40, 50, 60, 7, 8, 9});
     Open(WriteBmp(dir, QStringLiteral("picture.bmp"), picture));
 
     EXPECT_TRUE(PaneShows(Left(), picture.data(), 3, 2));
@@ -335,7 +336,7 @@ TEST_F(FrameTest, TheActivePaneFollowsTheFocusAndF6) {
 
 // The last stop of the route, recording what reaches it.
 class RecordingTarget : public CCmdTarget {
-public:
+   public:
     bool OnCmdMsg(std::int32_t id, CCmdUI* update) override {
         reached.push_back(id);
         if (update != nullptr) update->SetCheck(1);
