@@ -48,7 +48,7 @@ void PaintPlane(const std::uint8_t* plane, const ImageGeometry& geometry, std::u
     const ImageGeometry& g = geometry;
     // The document's planes: three-byte pixels with rows back to back, a run
     // per half of the rows, the two at once on a large plane.
-    if (g.bytesPerPixel == 3 && g.rowStride == std::int64_t{g.width} * 3) {
+    if (PackedRows(g)) {
         ForEachPixelRunByHalves(g, [&](std::int32_t, std::ptrdiff_t offset, std::size_t count) {
             std::uint32_t* to = out + offset / 3;
             std::size_t done = 0;

@@ -113,7 +113,7 @@ std::int32_t PaintByNeighbours(const ImageGeometry& g, const std::uint8_t* sourc
                                std::uint8_t* destination, Operation operation, Rule rule) {
     if (source == nullptr || destination == nullptr || !GeometryUsable(g)) return 0;
     const bool copyFirst = operation == Operation::RemoveNoise;
-    if (g.bytesPerPixel == 3 && static_cast<std::int64_t>(g.width) * 3 == g.rowStride) {
+    if (PackedRows(g)) {
         // The halves read only the source, so they can run at once unless
         // the source is also the destination.
         auto paintRows = [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {

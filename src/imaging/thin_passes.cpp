@@ -390,12 +390,6 @@ decltype(auto) WithWatch(const ImageGeometry& geometry, Run run) {
     return run(watch);
 }
 
-// Three-byte pixels with rows back to back: the planes the document hands over.
-bool Packed(const ImageGeometry& g) {
-    return g.bytesPerPixel == 3 && g.width > 0 && g.height > 0 &&
-           static_cast<std::int64_t>(g.width) * 3 == g.rowStride;
-}
-
 // The plain reading of pass j, for every layout.
 template <class Watch>
 std::int32_t PlainPass(std::uint8_t* test, std::uint8_t* result, const ImageGeometry& g,
@@ -480,7 +474,7 @@ PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t w
 template <class Watch>
 std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result, const ImageGeometry& g, Watch& watch) {
     PassCounts removed{};
-    if (Packed(g)) {
+    if (PackedRows(g)) {
         removed = PackedSweep(test, result, g.width, g.height, watch);
     } else {
         for (std::size_t j = 0; j < kPasses; ++j) removed[j] = PlainPass(test, result, g, j, watch);
@@ -540,7 +534,7 @@ void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& g
 
 void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry) {
     WithWatch(geometry, [&](auto& watch) {
-        if (Packed(geometry)) {
+        if (PackedRows(geometry)) {
             PackedSweepsUntilStable(first, second, geometry.width, geometry.height, watch);
             return;
         }
@@ -555,7 +549,7 @@ std::int32_t SweepWithSnapshot(std::uint8_t* test, std::uint8_t* result,
                                const ImageGeometry& geometry) {
     // The packed sweep judges in place and wants its snapshot buffer to
     // start as the image; the plain one copies it at every pass.
-    if (Packed(geometry)) {
+    if (PackedRows(geometry)) {
         std::memcpy(test, result,
                     static_cast<std::size_t>(geometry.width) *
                         static_cast<std::size_t>(geometry.height) * 3);

@@ -29,6 +29,13 @@ inline bool PackedPixels(const ImageGeometry& geometry) {
            geometry.rowStride >= static_cast<std::int64_t>(geometry.width) * 3;
 }
 
+// Three-byte pixels with rows back to back, as the document's planes are:
+// the passes that read neighbouring rows as one run need no gap between them.
+inline bool PackedRows(const ImageGeometry& geometry) {
+    return PackedPixels(geometry) &&
+           geometry.rowStride == static_cast<std::int64_t>(geometry.width) * 3;
+}
+
 // Calls run(offset, pixels) for each stretch of back-to-back pixels of rows
 // firstRow..endRow-1 of a packed geometry: those rows at once when rows have
 // no gap between them.
