@@ -95,81 +95,43 @@ struct Operation {
     PlanesForm planes;
 };
 
+// The window forms of the conversions and binarizations reach the grey plane
+// through g_pGrey; these adapters point it at the second or the first plane.
+template <auto Convert>
+std::int32_t GreyIntoSecond(std::uint8_t* colour, std::uint8_t* grey) {
+    g_pGrey = grey;
+    return Convert(colour);
+}
+template <auto Binarize>
+std::int32_t GreyFromFirst(std::uint8_t* grey, std::uint8_t* binary) {
+    g_pGrey = grey;
+    return Binarize(binary);
+}
+template <auto Operate>
+std::int32_t Window(std::uint8_t* first, std::uint8_t* second) {
+    return Operate(first, second);
+}
+template <auto Operate>
+std::int32_t Planes(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second) {
+    return Operate(geometry, first, second);
+}
+
 // Each operation as (first, second): the grey conversions read the first and
 // write the second as the grey plane, the binarizations read the first as
 // the grey plane and write the second.
 std::vector<Operation> Operations() {
-    // The window forms of the conversions and binarizations reach the grey
-    // plane through g_pGrey; these adapters point it at the second or first plane.
     return {
-        {"GreyMono", false,
-         [](std::uint8_t* a, std::uint8_t* b) {
-             g_pGrey = b;
-             return GreyMono(a);
-         },
-         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
-             return planes::GreyMono(g, a, b);
-         }},
-        {"GreyMono2", false,
-         [](std::uint8_t* a, std::uint8_t* b) {
-             g_pGrey = b;
-             return GreyMono2(a);
-         },
-         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
-             return planes::GreyMono2(g, a, b);
-         }},
-        {"GreyHls", false,
-         [](std::uint8_t* a, std::uint8_t* b) {
-             g_pGrey = b;
-             return GreyHls(a);
-         },
-         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
-             return planes::GreyHls(g, a, b);
-         }},
-        {"GreyHls2", false,
-         [](std::uint8_t* a, std::uint8_t* b) {
-             g_pGrey = b;
-             return GreyHls2(a);
-         },
-         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
-             return planes::GreyHls2(g, a, b);
-         }},
-        {"BinarizeBatch", false,
-         [](std::uint8_t* a, std::uint8_t* b) {
-             g_pGrey = a;
-             return BinarizeBatch(b);
-         },
-         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
-             return planes::BinarizeBatch(g, a, b);
-         }},
-        {"BinarizeLocal", false,
-         [](std::uint8_t* a, std::uint8_t* b) {
-             g_pGrey = a;
-             return BinarizeLocal(b);
-         },
-         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
-             return planes::BinarizeLocal(g, a, b);
-         }},
-        {"BinarizeHysteresis", false,
-         [](std::uint8_t* a, std::uint8_t* b) {
-             g_pGrey = a;
-             return BinarizeHysteresis(b);
-         },
-         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
-             return planes::BinarizeHysteresis(g, a, b);
-         }},
-        {"Shrink", true, [](std::uint8_t* a, std::uint8_t* b) { return Shrink(a, b); },
-         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
-             return planes::Shrink(g, a, b);
-         }},
-        {"Expand", true, [](std::uint8_t* a, std::uint8_t* b) { return Expand(a, b); },
-         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
-             return planes::Expand(g, a, b);
-         }},
-        {"RemoveNoise", true, [](std::uint8_t* a, std::uint8_t* b) { return RemoveNoise(a, b); },
-         [](const ImageGeometry& g, std::uint8_t* a, std::uint8_t* b) {
-             return planes::RemoveNoise(g, a, b);
-         }},
+        {"GreyMono", false, GreyIntoSecond<GreyMono>, Planes<planes::GreyMono>},
+        {"GreyMono2", false, GreyIntoSecond<GreyMono2>, Planes<planes::GreyMono2>},
+        {"GreyHls", false, GreyIntoSecond<GreyHls>, Planes<planes::GreyHls>},
+        {"GreyHls2", false, GreyIntoSecond<GreyHls2>, Planes<planes::GreyHls2>},
+        {"BinarizeBatch", false, GreyFromFirst<BinarizeBatch>, Planes<planes::BinarizeBatch>},
+        {"BinarizeLocal", false, GreyFromFirst<BinarizeLocal>, Planes<planes::BinarizeLocal>},
+        {"BinarizeHysteresis", false, GreyFromFirst<BinarizeHysteresis>,
+         Planes<planes::BinarizeHysteresis>},
+        {"Shrink", true, Window<Shrink>, Planes<planes::Shrink>},
+        {"Expand", true, Window<Expand>, Planes<planes::Expand>},
+        {"RemoveNoise", true, Window<RemoveNoise>, Planes<planes::RemoveNoise>},
         {"Thin", true, Thin, planes::Thin},
         {"ThinToStable", true, ThinToStable, planes::ThinToStable},
     };
