@@ -18,6 +18,7 @@
 #include "framework/command_ids.h"
 #include "imaging/geometry.h"
 #include "support/bmp_fixtures.h"
+#include "tool_outcome.h"
 
 namespace {
 
@@ -208,12 +209,10 @@ TEST(ComparisonSheet, ToolWritesTheSheetAsPng) {
     TempDir dir;
     const std::string input = dir.Write("picture.bmp", BottomUpBmp(DistinctPicture(9, 6)));
     const std::string output = dir.Path("sheet.png");
-    std::ostringstream out;
-    std::ostringstream err;
-    const std::vector<std::string> args{input, "--sheet", output, "--op", "shrink"};
-    ASSERT_EQ(RunCliCommandLine(args, out, err), kCliExitOk) << err.str();
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "");
+    const Outcome run = RunTool({input, "--sheet", output, "--op", "shrink"});
+    ASSERT_EQ(run.status, kCliExitOk) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
 
     const std::vector<std::int32_t> ops{ID_SHRINK};
     const ComparisonSheet expected = SheetOf(input, ops);
@@ -232,11 +231,9 @@ TEST(ComparisonSheet, DetailOutsideThePictureIsAUsageError) {
     TempDir dir;
     const std::string input = dir.Write("picture.bmp", BottomUpBmp(DistinctPicture(9, 6)));
     const std::string output = dir.Path("sheet.png");
-    std::ostringstream out;
-    std::ostringstream err;
-    const std::vector<std::string> args{input, "--sheet", output, "--detail", "9,0,4,4"};
-    EXPECT_EQ(RunCliCommandLine(args, out, err), kCliExitUsage);
-    EXPECT_EQ(err.str(),
+    const Outcome run = RunTool({input, "--sheet", output, "--detail", "9,0,4,4"});
+    EXPECT_EQ(run.status, kCliExitUsage);
+    EXPECT_EQ(run.err,
               "tessilo-cli: '--detail' region 9,0,4,4 lies outside the picture, which is 9 x 6 "
               "pixels\n" +
                   std::string(kCliUsage) + "\n");
@@ -246,12 +243,10 @@ TEST(ComparisonSheet, DetailOutsideThePictureIsAUsageError) {
 TEST(ComparisonSheet, UnwritableSheetIsAFailure) {
     TempDir dir;
     const std::string input = dir.Write("picture.bmp", BottomUpBmp(DistinctPicture(4, 4)));
-    std::ostringstream out;
-    std::ostringstream err;
     const std::string output = dir.Path("missing/sheet.png");
-    const std::vector<std::string> args{input, "--sheet", output};
-    EXPECT_EQ(RunCliCommandLine(args, out, err), kCliExitFailure);
-    EXPECT_EQ(err.str(), "tessilo-cli: cannot write " + output + ": No such file or directory\n");
+    const Outcome run = RunTool({input, "--sheet", output});
+    EXPECT_EQ(run.status, kCliExitFailure);
+    EXPECT_EQ(run.err, "tessilo-cli: cannot write " + output + ": No such file or directory\n");
 }
 
 }  // namespace
