@@ -13,7 +13,9 @@
 
 // The mode is recorded before the operation runs, and the handlers look at
 // no result: an operation that refuses leaves its plane as it was, and the
-// panes and menus change all the same.
+// panes and menus change all the same. Only the right pane is painted: the
+// left one shows the original, painted when the image was shown, and no
+// command changes the original.
 void CTessiloDoc::RunGreyCommand(std::int32_t mode, std::int32_t (*run)(const std::uint8_t*)) {
     m_host.BeginWaitCursor();
     m_greyMode = mode;
@@ -39,14 +41,12 @@ void CTessiloDoc::RunShapeCommand(std::int32_t (*run)(std::uint8_t*, std::uint8_
     // continues from it.
     CopyPlane(m_pWork, m_pBinary, g_geometry.width, g_geometry.height, g_geometry.bytesPerPixel,
               g_geometry.rowStride);
-    PaintLeftSurface(m_pOriginal);
     PaintRightSurface(m_pWork);
     m_host.UpdateAllViews();
     m_host.EndWaitCursor();
 }
 
 void CTessiloDoc::ShowGreyResult() {
-    PaintLeftSurface(m_pOriginal);
     PaintRightSurface(g_pGrey);
     // A new grey image invalidates any binarization: it must run again before
     // a shape command.
@@ -57,7 +57,6 @@ void CTessiloDoc::ShowGreyResult() {
 }
 
 void CTessiloDoc::ShowBinaryResult() {
-    PaintLeftSurface(m_pOriginal);
     PaintRightSurface(m_pBinary);
     m_host.EnableMenuPopup(POPUP_PROCESS, true);
     m_host.DrawMenuBar();
