@@ -168,7 +168,7 @@ struct ThresholdRule {
     // it writes them.
     TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
         const __m256i bound = _mm256_set1_epi8(static_cast<char>(threshold));
-        const std::size_t whole = run.pixels - run.pixels % kLevelGroup;
+        const std::size_t whole = run.InWholeSteps(kLevelGroup);
         for (std::size_t i = 0; i < whole; i += kLevelGroup) {
             const std::ptrdiff_t at = run.offset + 3 * static_cast<std::ptrdiff_t>(i);
             const __m256i levels = LoadLevels(grey + at);
@@ -297,7 +297,7 @@ struct HysteresisRule {
         const __m256i two = _mm256_set1_epi8(2);
         const __m256i one = _mm256_set1_epi8(1);
         const __m256i zero = _mm256_setzero_si256();
-        const std::size_t whole = run.pixels - run.pixels % 64;
+        const std::size_t whole = run.InWholeSteps(64);
         for (std::size_t i = run.index; i < run.index + whole; i += 64) {
             std::uint64_t lenientBits = 0;
             std::uint64_t strictBits = 0;

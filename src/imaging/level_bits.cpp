@@ -43,7 +43,7 @@ struct LevelBitsRule {
     }
 #if TESSILO_HAS_AVX2_FORMS
     TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
-        const std::size_t whole = run.pixels - run.pixels % 64;
+        const std::size_t whole = run.InWholeSteps(64);
         const __m256i allSet = _mm256_set1_epi8(-1);
         for (std::size_t c = 0; c < whole; c += 64) {
             const std::uint8_t* at = pixels + run.offset + 3 * c;

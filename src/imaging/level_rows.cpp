@@ -44,7 +44,7 @@ struct CopyLevelsRule {
     TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
         const std::uint8_t* from = pixels + run.offset;
         std::uint8_t* to = levels + run.index;
-        const std::size_t whole = run.pixels - run.pixels % kLevelGroup;
+        const std::size_t whole = run.InWholeSteps(kLevelGroup);
         for (std::size_t i = 0; i < whole; i += kLevelGroup) {
             Store32(to + i, LoadLevels(from + 3 * i));
         }
@@ -64,7 +64,7 @@ struct SpreadLevelsRule {
     TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
         const std::uint8_t* from = levels + run.index;
         std::uint8_t* to = pixels + run.offset;
-        const std::size_t whole = run.pixels - run.pixels % kLevelGroup;
+        const std::size_t whole = run.InWholeSteps(kLevelGroup);
         for (std::size_t i = 0; i < whole; i += kLevelGroup) {
             StoreTripled(to + 3 * i, Load32(from + i));
         }
@@ -86,7 +86,7 @@ struct OrLevelsRule {
         const std::uint8_t* by = levels + run.index;
         const std::uint8_t* from = source + run.offset;
         std::uint8_t* to = pixels + run.offset;
-        const std::size_t whole = run.pixels - run.pixels % kLevelGroup;
+        const std::size_t whole = run.InWholeSteps(kLevelGroup);
         for (std::size_t i = 0; i < whole; i += kLevelGroup) {
             const TripledLevels tripled = Triple(Load32(by + i));
             for (std::size_t part = 0; part < 3; ++part) {

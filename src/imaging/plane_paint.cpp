@@ -40,7 +40,7 @@ struct PaintRule {
         const __m256i opaque = _mm256_set1_epi32(static_cast<std::int32_t>(kOpaque));
         const std::uint8_t* pixels = plane + run.offset;
         std::uint32_t* to = out + run.index;
-        const std::size_t whole = run.pixels - run.pixels % 8;
+        const std::size_t whole = run.InWholeSteps(8);
         for (std::size_t i = 0; i < whole; i += 8) {
             const std::uint8_t* from = pixels + 3 * i;
             const __m256i bytes =

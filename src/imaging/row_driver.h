@@ -40,6 +40,10 @@ struct PixelRun {
     // A run of `count` pixels from the start of a row.
     static PixelRun Row(std::size_t count) { return {0, 0, 0, count}; }
 
+    // How many of the pixels whole steps of `step` pixels take: the prefix
+    // that a vector form works through.
+    std::size_t InWholeSteps(std::size_t step) const { return pixels - pixels % step; }
+
     // The pixels after the first `taken`.
     PixelRun After(std::size_t taken) const {
         return {half, offset + 3 * static_cast<std::ptrdiff_t>(taken), index + taken,
