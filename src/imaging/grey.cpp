@@ -132,15 +132,21 @@ struct FixedRule {
     }
 };
 
+std::array<std::int32_t, kRowWorkers> Filled(std::int32_t value) {
+    std::array<std::int32_t, kRowWorkers> values;
+    values.fill(value);
+    return values;
+}
+
 // The smallest and largest value, kept per worker; the span is theirs
 // together.
 template <class Value>
 struct SpanRule {
     const std::uint8_t* source;
-    std::array<std::int32_t, 2> smallest{std::numeric_limits<std::int32_t>::max(),
-                                         std::numeric_limits<std::int32_t>::max()};
-    std::array<std::int32_t, 2> largest{std::numeric_limits<std::int32_t>::min(),
-                                        std::numeric_limits<std::int32_t>::min()};
+    std::array<std::int32_t, kRowWorkers> smallest =
+        Filled(std::numeric_limits<std::int32_t>::max());
+    std::array<std::int32_t, kRowWorkers> largest =
+        Filled(std::numeric_limits<std::int32_t>::min());
 
     void Plain(const PixelRun& run) {
         Method<Value>::kSpan(source + run.offset, run.pixels, smallest[run.half],
@@ -201,8 +207,8 @@ StretchSpan MeasureSpan(const ImageGeometry& geometry, const std::uint8_t* sourc
     if (Refused(geometry, source, grey)) return {};
     SpanRule<Value> rule{source};
     ForEveryPixel(geometry, rule);
-    const std::int32_t smallest = std::min(rule.smallest[0], rule.smallest[1]);
-    const std::int32_t largest = std::max(rule.largest[0], rule.largest[1]);
+    const std::int32_t smallest = *std::min_element(rule.smallest.begin(), rule.smallest.end());
+    const std::int32_t largest = *std::max_element(rule.largest.begin(), rule.largest.end());
     // A uniform image has no span to stretch; dividing by 1 turns it black.
     return StretchSpan{smallest, largest, largest == smallest ? 1 : largest - smallest};
 }

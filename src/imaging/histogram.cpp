@@ -16,7 +16,7 @@ struct alignas(64) CountTables {
 
 struct CountRule {
     const std::uint8_t* plane;
-    std::array<CountTables, 2> counts;
+    std::array<CountTables, kRowWorkers> counts;
 
     void Plain(const PixelRun& run) {
         const std::uint8_t* pixels = plane + run.offset;

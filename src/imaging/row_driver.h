@@ -13,7 +13,9 @@
 //                                            TESSILO_HAS_AVX2_FORMS holds;
 //   void Pixel(std::ptrdiff_t offset)        one pixel of any other layout.
 // The run forms are called once per run, never per pixel, so that the clone
-// loops they call stay whole.
+// loops they call stay whole. Runs of different workers may be passed at
+// once: a rule that keeps a tally keeps one per worker (kRowWorkers of
+// them), and the pixel walk is worker 0's.
 #pragma once
 
 #include <concepts>
@@ -25,6 +27,9 @@
 #include "imaging/vector_clones.h"
 #include "imaging/vector_path.h"
 #include "platform/two_halves.h"
+
+// How many workers may share a pass's rows; a run's `half` is below it.
+inline constexpr std::size_t kRowWorkers = 2;
 
 // Back-to-back three-byte pixels: the first starts at byte `offset` and is
 // pixel `index` when pixels are counted one a place, row after row, without
@@ -81,7 +86,7 @@ void ForRowShares(const ImageGeometry& geometry, bool shareable, Rows rows) {
     ForTwoHalves(geometry.width, geometry.height, rows);
 }
 
-// Calls run(run) for each stretch of back-to-back pixels of rows
+// Calls run(pixelRun) for each stretch of back-to-back pixels of rows
 // firstRow..endRow-1 of a packed geometry: those rows at once when rows have
 // no gap between them.
 template <class Run>
@@ -91,13 +96,13 @@ void ForEachPixelRunOfRows(const ImageGeometry& geometry, std::int32_t half, std
     const auto width = static_cast<std::size_t>(geometry.width);
     const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 3;
     if (geometry.rowStride == rowBytes) {
-        run(PixelRun{half, firstRow * rowBytes, firstRow * width,
-                     width * static_cast<std::size_t>(endRow - firstRow)});
+        run(PixelRun{half, firstRow * rowBytes, static_cast<std::size_t>(firstRow) * width,
+                     static_cast<std::size_t>(endRow - firstRow) * width});
         return;
     }
     for (std::int32_t row = firstRow; row < endRow; ++row) {
-        run(PixelRun{half, static_cast<std::ptrdiff_t>(row) * geometry.rowStride, row * width,
-                     width});
+        run(PixelRun{half, static_cast<std::ptrdiff_t>(row) * geometry.rowStride,
+                     static_cast<std::size_t>(row) * width, width});
     }
 }
 
