@@ -15,7 +15,7 @@
 #include <numeric>
 #include <vector>
 
-#include "imaging/vector_path.h"
+#include "each_vector_path.h"
 #include "plane_layouts.h"
 
 namespace {
@@ -63,21 +63,9 @@ struct MarkingRule {
     }
 };
 
-class RowDriver : public ::testing::TestWithParam<VectorPath> {
-   protected:
-    void SetUp() override {
-        if (GetParam() == VectorPath::kAvx2 && BestVectorPath() != VectorPath::kAvx2) {
-            GTEST_SKIP() << "this processor has no AVX2";
-        }
-        SetVectorPath(GetParam());
-    }
-    void TearDown() override { SetVectorPath(BestVectorPath()); }
-};
+class RowDriver : public EachVectorPath {};
 
-INSTANTIATE_TEST_SUITE_P(Paths, RowDriver, ::testing::Values(VectorPath::kPlain, VectorPath::kAvx2),
-                         [](const ::testing::TestParamInfo<VectorPath>& info) {
-                             return info.param == VectorPath::kAvx2 ? "Avx2" : "Plain";
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, RowDriver, EveryVectorPath(), VectorPathName);
 
 std::size_t Sum(const std::array<std::size_t, kRowWorkers>& tallies) {
     return std::accumulate(tallies.begin(), tallies.end(), std::size_t{0});
