@@ -9,11 +9,8 @@
 #include "imaging/histogram.h"
 #include "imaging/level_rows.h"
 #include "imaging/pixel_lanes_avx2.h"
-#include "imaging/pixel_walk.h"
-#include "imaging/vector_clones.h"
-#include "imaging/vector_path.h"
+#include "imaging/row_driver.h"
 #include "imaging/window_divide.h"
-#include "platform/two_halves.h"
 
 namespace {
 
@@ -76,100 +73,75 @@ class LocalMeanRows {
     // width until the caller writes there.
     LocalMeanRows(const ImageGeometry& geometry, const std::uint8_t* grey, std::size_t scratchRows,
                   std::int32_t firstRow)
-        : geometry_(geometry),
-          grey_(grey),
-          width_(static_cast<std::size_t>(geometry.width)),
-          scratchWidth_((width_ + 63) / 64 * 64),
-          current_(firstRow),
-          padded_(width_ + 2 * kReach, 0),
-          rows_((kRingRows + 2) * width_ + scratchRows * scratchWidth_, 0) {
+        : m_geometry(geometry),
+          m_grey(grey),
+          m_width(static_cast<std::size_t>(geometry.width)),
+          m_scratchWidth((m_width + 63) / 64 * 64),
+          m_current(firstRow),
+          m_padded(m_width + 2 * kReach, 0),
+          m_rows((kRingRows + 2) * m_width + scratchRows * m_scratchWidth, 0) {
         // The window of the row above the first, which Advance moves down:
         // every row it holds is read, the one that leaves it first included.
         const std::int32_t end = std::min(firstRow + kReach, geometry.height);
         for (std::int32_t row = std::max(firstRow - kReach - 1, 0); row < end; ++row) {
             ReadRow(row);
-            MoveColumnSums(columnSums(), ringRow(row), zeros(), width_);
+            MoveColumnSums(ColumnSums(), RingRow(row), Zeros(), m_width);
         }
     }
 
     // Rows must come in order, the first row first.
     void Advance(std::int32_t row) {
-        const bool enters = row + kReach < geometry_.height;
+        const bool enters = row + kReach < m_geometry.height;
         const std::int32_t leaving = row - kReach - 1;
         if (enters) ReadRow(row + kReach);
         if (enters || leaving >= 0) {
-            MoveColumnSums(columnSums(), enters ? ringRow(row + kReach) : zeros(),
-                           leaving >= 0 ? ringRow(leaving) : zeros(), width_);
+            MoveColumnSums(ColumnSums(), enters ? RingRow(row + kReach) : Zeros(),
+                           leaving >= 0 ? RingRow(leaving) : Zeros(), m_width);
         }
-        const std::int32_t windowRows = WindowSpan(row, geometry_.height);
-        InteriorMeans(padded_.data(), meanRow(), width_,
+        const std::int32_t windowRows = WindowSpan(row, m_geometry.height);
+        InteriorMeans(m_padded.data(), MeanRow(), m_width,
                       WindowReciprocal(static_cast<std::uint32_t>(kWindowSide * windowRows)));
         // The columns whose window the image's side clips.
-        const std::int32_t width = geometry_.width;
+        const std::int32_t width = m_geometry.width;
         const std::int32_t left = std::min(kReach, width);
         for (std::int32_t column = 0; column < width; ++column) {
             if (column == left) column = std::max(left, width - kReach);
             if (column >= width) break;
             std::int32_t sum = 0;
-            for (std::int32_t k = 0; k < kWindowSide; ++k) sum += padded_[column + k];
-            meanRow()[column] =
+            for (std::int32_t k = 0; k < kWindowSide; ++k) sum += m_padded[column + k];
+            MeanRow()[column] =
                 static_cast<std::uint8_t>(sum / (WindowSpan(column, width) * windowRows));
         }
-        current_ = row;
+        m_current = row;
     }
 
-    const std::uint8_t* levels() { return ringRow(current_); }
-    const std::uint8_t* means() { return meanRow(); }
-    std::uint8_t* scratch(std::size_t index) {
-        return rows_.data() + (kRingRows + 2) * width_ + index * scratchWidth_;
+    const std::uint8_t* Levels() { return RingRow(m_current); }
+    const std::uint8_t* Means() { return MeanRow(); }
+    std::uint8_t* Scratch(std::size_t index) {
+        return m_rows.data() + (kRingRows + 2) * m_width + index * m_scratchWidth;
     }
 
    private:
     // The window's rows, the one entering and the one leaving.
     static constexpr std::size_t kRingRows = kWindowSide + 1;
 
-    std::uint8_t* ringRow(std::int32_t row) {
-        return rows_.data() + static_cast<std::size_t>(row) % kRingRows * width_;
+    std::uint8_t* RingRow(std::int32_t row) {
+        return m_rows.data() + static_cast<std::size_t>(row) % kRingRows * m_width;
     }
-    std::uint8_t* meanRow() { return rows_.data() + kRingRows * width_; }
-    const std::uint8_t* zeros() { return rows_.data() + (kRingRows + 1) * width_; }
-    std::uint16_t* columnSums() { return padded_.data() + kReach; }
+    std::uint8_t* MeanRow() { return m_rows.data() + kRingRows * m_width; }
+    const std::uint8_t* Zeros() { return m_rows.data() + (kRingRows + 1) * m_width; }
+    std::uint16_t* ColumnSums() { return m_padded.data() + kReach; }
 
-    void ReadRow(std::int32_t row) {
-        const std::uint8_t* start = grey_ + static_cast<std::ptrdiff_t>(row) * geometry_.rowStride;
-        std::uint8_t* levels = ringRow(row);
-        if (PackedPixels(geometry_)) {
-            ReadLevels(start, levels, width_);
-            return;
-        }
-        for (std::size_t column = 0; column < width_; ++column) {
-            levels[column] =
-                start[static_cast<std::ptrdiff_t>(column) * geometry_.bytesPerPixel + 2];
-        }
-    }
+    void ReadRow(std::int32_t row) { ReadRowLevels(m_geometry, m_grey, row, RingRow(row)); }
 
-    const ImageGeometry& geometry_;
-    const std::uint8_t* grey_;
-    std::size_t width_;
-    std::size_t scratchWidth_;
-    std::int32_t current_;
-    std::vector<std::uint16_t> padded_;
-    std::vector<std::uint8_t> rows_;
+    const ImageGeometry& m_geometry;
+    const std::uint8_t* m_grey;
+    std::size_t m_width;
+    std::size_t m_scratchWidth;
+    std::int32_t m_current;
+    std::vector<std::uint16_t> m_padded;
+    std::vector<std::uint8_t> m_rows;
 };
-
-// Writes one row of levels (0 or 255) into the destination plane.
-void WriteRow(const ImageGeometry& geometry, std::uint8_t* destination, std::int32_t row,
-              const std::uint8_t* levels) {
-    std::uint8_t* start = destination + static_cast<std::ptrdiff_t>(row) * geometry.rowStride;
-    if (PackedPixels(geometry)) {
-        WriteLevels(levels, start, static_cast<std::size_t>(geometry.width));
-        return;
-    }
-    for (std::int32_t column = 0; column < geometry.width; ++column) {
-        SetLevel(start + static_cast<std::ptrdiff_t>(column) * geometry.bytesPerPixel,
-                 levels[column]);
-    }
-}
 
 // In place too: each pixel's level is read before its bytes are written.
 TESSILO_VECTOR_CLONES void ThresholdRun(const std::uint8_t* grey, std::uint8_t* destination,
@@ -182,39 +154,35 @@ TESSILO_VECTOR_CLONES void ThresholdRun(const std::uint8_t* grey, std::uint8_t* 
     }
 }
 
-#if TESSILO_HAS_AVX2_FORMS
-// As ThresholdRun, 32 pixels a step; in place too, since each step reads its
-// pixels before it writes them.
-TESSILO_AVX2 std::size_t ThresholdGroups(const std::uint8_t* grey, std::uint8_t* destination,
-                                         std::size_t count, std::uint8_t threshold) {
-    const __m256i bound = _mm256_set1_epi8(static_cast<char>(threshold));
-    const std::size_t whole = count - count % kLevelGroup;
-    for (std::size_t i = 0; i < whole; i += kLevelGroup) {
-        const __m256i levels = LoadLevels(grey + 3 * i);
-        // All ones (white) where level >= threshold, that is max(level, threshold) == level.
-        StoreTripled(destination + 3 * i,
-                     _mm256_cmpeq_epi8(_mm256_max_epu8(levels, bound), levels));
-    }
-    return whole;
-}
-#endif
+// White where the grey level is at least `threshold`, black elsewhere.
+struct ThresholdRule {
+    const std::uint8_t* grey;
+    std::uint8_t* destination;
+    std::uint8_t threshold;
 
-// A packed plane: white where the grey level is at least `threshold`, black
-// elsewhere. The halves write rows of their own, so the grey plane can be the
-// destination too.
-void ThresholdPlane(const ImageGeometry& geometry, const std::uint8_t* grey,
-                    std::uint8_t* destination, std::uint8_t threshold) {
-    ForEachPixelRunByHalves(geometry, [&](std::int32_t, std::ptrdiff_t offset, std::size_t count) {
-        std::size_t done = 0;
+    void Plain(const PixelRun& run) const {
+        ThresholdRun(grey + run.offset, destination + run.offset, run.pixels, threshold);
+    }
 #if TESSILO_HAS_AVX2_FORMS
-        if (UseAvx2Forms()) {
-            done = ThresholdGroups(grey + offset, destination + offset, count, threshold);
+    // 32 pixels a step; in place too, since each step reads its pixels before
+    // it writes them.
+    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
+        const __m256i bound = _mm256_set1_epi8(static_cast<char>(threshold));
+        const std::size_t whole = run.InWholeSteps(kLevelGroup);
+        for (std::size_t i = 0; i < whole; i += kLevelGroup) {
+            const std::ptrdiff_t at = run.offset + 3 * static_cast<std::ptrdiff_t>(i);
+            const __m256i levels = LoadLevels(grey + at);
+            // All ones (white) where level >= threshold, that is max(level, threshold) == level.
+            StoreTripled(destination + at,
+                         _mm256_cmpeq_epi8(_mm256_max_epu8(levels, bound), levels));
         }
+        return whole;
+    }
 #endif
-        ThresholdRun(grey + offset + 3 * done, destination + offset + 3 * done, count - done,
-                     threshold);
-    });
-}
+    void Pixel(std::ptrdiff_t offset) const {
+        SetWhite(destination, offset, grey[offset + 2] >= threshold);
+    }
+};
 
 TESSILO_VECTOR_CLONES void LocalDecisions(const std::uint8_t* __restrict levels,
                                           const std::uint8_t* __restrict means,
@@ -303,72 +271,57 @@ TESSILO_AVX2 inline __m256i SpreadBits(std::uint32_t bits) {
         _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<std::int32_t>(bits)), byteOfBit);
     return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bitOfByte), bitOfByte);
 }
-
-// The whole words of a row's chain straight from its levels and means, 64
-// pixels a step: the bounds as byte compares gathered into bits, the chain,
-// the white bits spread back to bytes. Returns how many pixels it took.
-TESSILO_AVX2 std::size_t HysteresisWords(const std::uint8_t* levels, const std::uint8_t* means,
-                                         std::uint8_t* white, std::size_t count,
-                                         std::uint64_t& carry) {
-    const __m256i two = _mm256_set1_epi8(2);
-    const __m256i one = _mm256_set1_epi8(1);
-    const __m256i zero = _mm256_setzero_si256();
-    const std::size_t whole = count - count % 64;
-    for (std::size_t i = 0; i < whole; i += 64) {
-        std::uint64_t lenient = 0;
-        std::uint64_t strict = 0;
-        for (std::size_t half = 0; half < 64; half += 32) {
-            const __m256i level = Load32(levels + i + half);
-            const __m256i mean = Load32(means + i + half);
-            // level >= M - 2 (held at 0), and level - M >= 2, as in HysteresisBounds.
-            const __m256i floor = _mm256_subs_epu8(mean, two);
-            const __m256i above = _mm256_subs_epu8(_mm256_subs_epu8(level, mean), one);
-            const auto lenientHalf = static_cast<std::uint32_t>(
-                _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(level, floor), level)));
-            const auto notStrictHalf =
-                static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(above, zero)));
-            lenient |= std::uint64_t{lenientHalf} << half;
-            strict |= std::uint64_t{~notStrictHalf} << half;
-        }
-        const std::uint64_t bits = ChainWord(lenient, strict, carry);
-        Store32(white + i, SpreadBits(static_cast<std::uint32_t>(bits)));
-        Store32(white + i + 32, SpreadBits(static_cast<std::uint32_t>(bits >> 32)));
-    }
-    return whole;
-}
 #endif
 
-// white[i] for the `width` pixels of a row from its levels and means, through
-// the lenient and strict scratch rows where the AVX2 form does not run.
-void HysteresisRow(const std::uint8_t* levels, const std::uint8_t* means, std::uint8_t* lenient,
-                   std::uint8_t* strict, std::uint8_t* white, std::size_t width) {
-    std::uint64_t carry = 1;
-    std::size_t done = 0;
+// white[i] for the pixels of a row from its levels and means: the chain
+// carried from word to word, and the lenient and strict bounds through
+// scratch rows where the AVX2 form does not take the pixels.
+struct HysteresisRule {
+    const std::uint8_t* levels;
+    const std::uint8_t* means;
+    std::uint8_t* lenient;
+    std::uint8_t* strict;
+    std::uint8_t* white;
+    std::uint64_t carry = 1;  // the row starts white
+
+    void Plain(const PixelRun& run) {
+        const std::size_t at = run.index;
+        HysteresisBounds(levels + at, means + at, lenient + at, strict + at, run.pixels);
+        HysteresisChain(lenient + at, strict + at, white + at, (run.pixels + 63) / 64, carry);
+    }
 #if TESSILO_HAS_AVX2_FORMS
-    if (UseAvx2Forms()) done = HysteresisWords(levels, means, white, width, carry);
-#endif
-    HysteresisBounds(levels + done, means + done, lenient + done, strict + done, width - done);
-    HysteresisChain(lenient + done, strict + done, white + done, (width - done + 63) / 64, carry);
-}
-
-// Calls rows(firstRow, endRow) so that every row of the destination is
-// written once: for the upper and the lower half of the rows at once on a
-// large packed plane. Not where the destination is the grey plane itself,
-// whose levels a half would overwrite while the other half's windows still
-// read them, nor where rows overlap and a row's last pixel reaches into the
-// next.
-template <class Rows>
-void ForWindowRows(const ImageGeometry& geometry, const std::uint8_t* grey,
-                   const std::uint8_t* destination, Rows rows) {
-    if (destination == grey || !PackedPixels(geometry)) {
-        rows(0, geometry.height);
-        return;
+    // Whole words straight from the levels and means, 64 pixels a step: the
+    // bounds as byte compares gathered into bits, the chain, the white bits
+    // spread back to bytes.
+    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) {
+        const __m256i two = _mm256_set1_epi8(2);
+        const __m256i one = _mm256_set1_epi8(1);
+        const __m256i zero = _mm256_setzero_si256();
+        const std::size_t whole = run.InWholeSteps(64);
+        for (std::size_t i = run.index; i < run.index + whole; i += 64) {
+            std::uint64_t lenientBits = 0;
+            std::uint64_t strictBits = 0;
+            for (std::size_t half = 0; half < 64; half += 32) {
+                const __m256i level = Load32(levels + i + half);
+                const __m256i mean = Load32(means + i + half);
+                // level >= M - 2 (held at 0), and level - M >= 2, as in HysteresisBounds.
+                const __m256i floor = _mm256_subs_epu8(mean, two);
+                const __m256i above = _mm256_subs_epu8(_mm256_subs_epu8(level, mean), one);
+                const auto lenientHalf = static_cast<std::uint32_t>(
+                    _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(level, floor), level)));
+                const auto notStrictHalf = static_cast<std::uint32_t>(
+                    _mm256_movemask_epi8(_mm256_cmpeq_epi8(above, zero)));
+                lenientBits |= std::uint64_t{lenientHalf} << half;
+                strictBits |= std::uint64_t{~notStrictHalf} << half;
+            }
+            const std::uint64_t bits = ChainWord(lenientBits, strictBits, carry);
+            Store32(white + i, SpreadBits(static_cast<std::uint32_t>(bits)));
+            Store32(white + i + 32, SpreadBits(static_cast<std::uint32_t>(bits >> 32)));
+        }
+        return whole;
     }
-    ForTwoHalves(geometry.width, geometry.height,
-                 [&rows](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
-                     rows(firstRow, endRow);
-                 });
-}
+#endif
+};
 
 }  // namespace
 
@@ -409,47 +362,45 @@ std::int32_t planes::BinarizeBatch(const ImageGeometry& geometry, const std::uin
                                    std::uint8_t* destination) {
     if (Refused(geometry, grey, destination)) return 0;
     const std::int32_t threshold = BatchThreshold(geometry, grey);
-    if (PackedPixels(geometry)) {
-        ThresholdPlane(geometry, grey, destination, static_cast<std::uint8_t>(threshold));
-        return -1;
-    }
-    ForEachPixel(geometry, [&](std::ptrdiff_t offset) {
-        SetWhite(destination, offset, grey[offset + 2] >= threshold);
-    });
+    ThresholdRule rule{grey, destination, static_cast<std::uint8_t>(threshold)};
+    ForEveryPixel(geometry, rule);
     return -1;
 }
 
 std::int32_t planes::BinarizeLocal(const ImageGeometry& geometry, const std::uint8_t* grey,
                                    std::uint8_t* destination) {
     if (Refused(geometry, grey, destination)) return 0;
-    ForWindowRows(geometry, grey, destination, [&](std::int32_t firstRow, std::int32_t endRow) {
-        LocalMeanRows rows(geometry, grey, 1, firstRow);
-        std::uint8_t* white = rows.scratch(0);
-        for (std::int32_t row = firstRow; row < endRow; ++row) {
-            rows.Advance(row);
-            LocalDecisions(rows.levels(), rows.means(), white,
-                           static_cast<std::size_t>(geometry.width));
-            WriteRow(geometry, destination, row, white);
-        }
-    });
+    ForRowShares(geometry, destination != grey,
+                 [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                     LocalMeanRows rows(geometry, grey, 1, firstRow);
+                     std::uint8_t* white = rows.Scratch(0);
+                     for (std::int32_t row = firstRow; row < endRow; ++row) {
+                         rows.Advance(row);
+                         LocalDecisions(rows.Levels(), rows.Means(), white,
+                                        static_cast<std::size_t>(geometry.width));
+                         WriteRowLevels(geometry, white, destination, row);
+                     }
+                 });
     return -1;
 }
 
 std::int32_t planes::BinarizeHysteresis(const ImageGeometry& geometry, const std::uint8_t* grey,
                                         std::uint8_t* destination) {
     if (Refused(geometry, grey, destination)) return 0;
-    ForWindowRows(geometry, grey, destination, [&](std::int32_t firstRow, std::int32_t endRow) {
-        LocalMeanRows rows(geometry, grey, 3, firstRow);
-        std::uint8_t* lenient = rows.scratch(0);
-        std::uint8_t* strict = rows.scratch(1);
-        std::uint8_t* white = rows.scratch(2);
-        const std::size_t width = static_cast<std::size_t>(geometry.width);
-        for (std::int32_t row = firstRow; row < endRow; ++row) {
-            rows.Advance(row);
-            HysteresisRow(rows.levels(), rows.means(), lenient, strict, white, width);
-            WriteRow(geometry, destination, row, white);
-        }
-    });
+    ForRowShares(geometry, destination != grey,
+                 [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                     LocalMeanRows rows(geometry, grey, 3, firstRow);
+                     std::uint8_t* lenient = rows.Scratch(0);
+                     std::uint8_t* strict = rows.Scratch(1);
+                     std::uint8_t* white = rows.Scratch(2);
+                     const std::size_t width = static_cast<std::size_t>(geometry.width);
+                     for (std::int32_t row = firstRow; row < endRow; ++row) {
+                         rows.Advance(row);
+                         HysteresisRule rule{rows.Levels(), rows.Means(), lenient, strict, white};
+                         RunVectorFirst(rule, PixelRun::Row(width));
+                         WriteRowLevels(geometry, white, destination, row);
+                     }
+                 });
     return -1;
 }
 

@@ -6,9 +6,7 @@
 
 #include "imaging/grey_avx2.h"
 #include "imaging/grey_values.h"
-#include "imaging/pixel_walk.h"
-#include "imaging/vector_clones.h"
-#include "platform/two_halves.h"
+#include "imaging/row_driver.h"
 
 namespace {
 
@@ -114,27 +112,90 @@ struct Method<WeightedSum> {
     static constexpr auto kStretch = Hls2Run;
 };
 
+// L = value / divisor.
+template <class Value>
+struct FixedRule {
+    const std::uint8_t* source;
+    std::uint8_t* grey;
+
+    void Plain(const PixelRun& run) const {
+        Method<Value>::kFixed(source + run.offset, grey + run.offset, run.pixels);
+    }
+#if TESSILO_HAS_AVX2_FORMS
+    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
+        return FixedLevelsAvx2<Value>(source + run.offset, grey + run.offset, run.pixels);
+    }
+#endif
+    void Pixel(std::ptrdiff_t offset) const {
+        SetLevel(grey + offset,
+                 static_cast<std::uint8_t>(Value::Of(source + offset) / Value::kDivisor));
+    }
+};
+
+std::array<std::int32_t, kRowWorkers> Filled(std::int32_t value) {
+    std::array<std::int32_t, kRowWorkers> values;
+    values.fill(value);
+    return values;
+}
+
+// The smallest and largest value, kept per worker; the span is theirs
+// together.
+template <class Value>
+struct SpanRule {
+    const std::uint8_t* source;
+    std::array<std::int32_t, kRowWorkers> smallest =
+        Filled(std::numeric_limits<std::int32_t>::max());
+    std::array<std::int32_t, kRowWorkers> largest =
+        Filled(std::numeric_limits<std::int32_t>::min());
+
+    void Plain(const PixelRun& run) {
+        Method<Value>::kSpan(source + run.offset, run.pixels, smallest[run.half],
+                             largest[run.half]);
+    }
+#if TESSILO_HAS_AVX2_FORMS
+    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) {
+        return ValueSpanAvx2<Value>(source + run.offset, run.pixels, smallest[run.half],
+                                    largest[run.half]);
+    }
+#endif
+    void Pixel(std::ptrdiff_t offset) {
+        const std::int32_t value = Value::Of(source + offset);
+        smallest[0] = std::min(smallest[0], value);
+        largest[0] = std::max(largest[0], value);
+    }
+};
+
+// L = (value - smallest) * 255 / range; the plain and AVX2 forms divide
+// through Stretch, the walk as written.
+template <class Value>
+struct StretchRule {
+    const std::uint8_t* source;
+    std::uint8_t* grey;
+    StretchSpan span;
+    Stretch stretch = Stretch::Of(span.smallest, span.range);
+
+    void Plain(const PixelRun& run) const {
+        Method<Value>::kStretch(source + run.offset, grey + run.offset, run.pixels, stretch);
+    }
+#if TESSILO_HAS_AVX2_FORMS
+    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
+        return StretchedLevelsAvx2<Value>(source + run.offset, grey + run.offset, run.pixels,
+                                          stretch);
+    }
+#endif
+    void Pixel(std::ptrdiff_t offset) const {
+        const std::int32_t value = Value::Of(source + offset);
+        SetLevel(grey + offset,
+                 static_cast<std::uint8_t>((value - span.smallest) * 255 / span.range));
+    }
+};
+
 template <class Value>
 std::int32_t GreyFixed(const ImageGeometry& geometry, const std::uint8_t* source,
                        std::uint8_t* grey) {
     if (Refused(geometry, source, grey)) return 0;
-    if (PackedPixels(geometry)) {
-        ForEachPixelRunByHalves(
-            geometry, [source, grey](std::int32_t, std::ptrdiff_t offset, std::size_t pixels) {
-                std::size_t done = 0;
-#if TESSILO_HAS_AVX2_FORMS
-                if (UseAvx2Forms())
-                    done = FixedLevelsAvx2<Value>(source + offset, grey + offset, pixels);
-#endif
-                Method<Value>::kFixed(source + offset + 3 * done, grey + offset + 3 * done,
-                                      pixels - done);
-            });
-        return -1;
-    }
-    ForEachPixel(geometry, [source, grey](std::ptrdiff_t offset) {
-        SetLevel(grey + offset,
-                 static_cast<std::uint8_t>(Value::Of(source + offset) / Value::kDivisor));
-    });
+    FixedRule<Value> rule{source, grey};
+    ForEveryPixel(geometry, rule);
     return -1;
 }
 
@@ -144,33 +205,10 @@ template <class Value>
 StretchSpan MeasureSpan(const ImageGeometry& geometry, const std::uint8_t* source,
                         const std::uint8_t* grey) {
     if (Refused(geometry, source, grey)) return {};
-    std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
-    std::int32_t largest = std::numeric_limits<std::int32_t>::min();
-    if (PackedPixels(geometry)) {
-        // Each half keeps its own extremes; the span is theirs together.
-        std::array<std::int32_t, 2> smallestOf{smallest, smallest};
-        std::array<std::int32_t, 2> largestOf{largest, largest};
-        ForEachPixelRunByHalves(
-            geometry, [&](std::int32_t half, std::ptrdiff_t offset, std::size_t pixels) {
-                std::size_t done = 0;
-#if TESSILO_HAS_AVX2_FORMS
-                if (UseAvx2Forms()) {
-                    done = ValueSpanAvx2<Value>(source + offset, pixels, smallestOf[half],
-                                                largestOf[half]);
-                }
-#endif
-                Method<Value>::kSpan(source + offset + 3 * done, pixels - done, smallestOf[half],
-                                     largestOf[half]);
-            });
-        smallest = std::min(smallestOf[0], smallestOf[1]);
-        largest = std::max(largestOf[0], largestOf[1]);
-    } else {
-        ForEachPixel(geometry, [&](std::ptrdiff_t offset) {
-            const std::int32_t value = Value::Of(source + offset);
-            smallest = std::min(smallest, value);
-            largest = std::max(largest, value);
-        });
-    }
+    SpanRule<Value> rule{source};
+    ForEveryPixel(geometry, rule);
+    const std::int32_t smallest = *std::min_element(rule.smallest.begin(), rule.smallest.end());
+    const std::int32_t largest = *std::max_element(rule.largest.begin(), rule.largest.end());
     // A uniform image has no span to stretch; dividing by 1 turns it black.
     return StretchSpan{smallest, largest, largest == smallest ? 1 : largest - smallest};
 }
@@ -179,27 +217,8 @@ template <class Value>
 std::int32_t GreyStretched(const ImageGeometry& geometry, const std::uint8_t* source,
                            std::uint8_t* grey) {
     if (Refused(geometry, source, grey)) return 0;
-    const StretchSpan span = MeasureSpan<Value>(geometry, source, grey);
-    if (PackedPixels(geometry)) {
-        const Stretch stretch = Stretch::Of(span.smallest, span.range);
-        ForEachPixelRunByHalves(geometry, [&](std::int32_t, std::ptrdiff_t offset,
-                                              std::size_t pixels) {
-            std::size_t done = 0;
-#if TESSILO_HAS_AVX2_FORMS
-            if (UseAvx2Forms()) {
-                done = StretchedLevelsAvx2<Value>(source + offset, grey + offset, pixels, stretch);
-            }
-#endif
-            Method<Value>::kStretch(source + offset + 3 * done, grey + offset + 3 * done,
-                                    pixels - done, stretch);
-        });
-        return -1;
-    }
-    ForEachPixel(geometry, [&](std::ptrdiff_t offset) {
-        const std::int32_t value = Value::Of(source + offset);
-        SetLevel(grey + offset,
-                 static_cast<std::uint8_t>((value - span.smallest) * 255 / span.range));
-    });
+    StretchRule<Value> rule{source, grey, MeasureSpan<Value>(geometry, source, grey)};
+    ForEveryPixel(geometry, rule);
     return -1;
 }
 

@@ -3,30 +3,35 @@
 #include <algorithm>
 #include <array>
 
-#include "imaging/pixel_walk.h"
-#include "imaging/vector_clones.h"
-#include "platform/two_halves.h"
+#include "imaging/row_driver.h"
 
 namespace {
 
 // Four tables in turn, so that runs of one level do not wait on their own
-// previous increment; added up at the end. One set per half of the rows,
-// each on a cache line of its own.
+// previous increment; added up at the end. One set per worker, each on a
+// cache line of its own.
 struct alignas(64) CountTables {
     std::array<std::array<std::int32_t, HISTOGRAM_SIZE>, 4> tables{};
 };
 
-void CountRun(const std::uint8_t* pixels, std::size_t count,
-              std::array<std::array<std::int32_t, HISTOGRAM_SIZE>, 4>& tables) {
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        ++tables[0][pixels[3 * i + 2]];
-        ++tables[1][pixels[3 * i + 5]];
-        ++tables[2][pixels[3 * i + 8]];
-        ++tables[3][pixels[3 * i + 11]];
+struct CountRule {
+    const std::uint8_t* plane;
+    std::array<CountTables, kRowWorkers> counts;
+
+    void Plain(const PixelRun& run) {
+        const std::uint8_t* pixels = plane + run.offset;
+        auto& tables = counts[run.half].tables;
+        std::size_t i = 0;
+        for (; i + 4 <= run.pixels; i += 4) {
+            ++tables[0][pixels[3 * i + 2]];
+            ++tables[1][pixels[3 * i + 5]];
+            ++tables[2][pixels[3 * i + 8]];
+            ++tables[3][pixels[3 * i + 11]];
+        }
+        for (; i < run.pixels; ++i) ++tables[0][pixels[3 * i + 2]];
     }
-    for (; i < count; ++i) ++tables[0][pixels[3 * i + 2]];
-}
+    void Pixel(std::ptrdiff_t offset) { ++counts[0].tables[0][plane[offset + 2]]; }
+};
 
 }  // namespace
 
@@ -35,25 +40,15 @@ LuminanceHistogram ComputeLuminanceHistogram(const std::uint8_t* plane, std::int
                                              std::int32_t rowStride) {
     LuminanceHistogram histogram;
     if (plane == nullptr || width <= 0 || height <= 0) return histogram;
-    const ImageGeometry geometry{width, height, bytesPerPixel, rowStride, 0};
-    if (PackedPixels(geometry)) {
-        std::array<CountTables, 2> halves;
-        ForEachPixelRunByHalves(geometry,
-                                [&](std::int32_t half, std::ptrdiff_t offset, std::size_t count) {
-                                    CountRun(plane + offset, count, halves[half].tables);
-                                });
-        for (const CountTables& half : halves) {
-            for (const auto& table : half.tables) {
-                for (std::int32_t level = 0; level < HISTOGRAM_SIZE; ++level) {
-                    histogram.counts[level] += table[level];
-                }
+    CountRule rule{plane, {}};
+    ForEveryPixel(ImageGeometry{width, height, bytesPerPixel, rowStride, 0}, rule);
+    for (const CountTables& worker : rule.counts) {
+        for (const auto& table : worker.tables) {
+            for (std::int32_t level = 0; level < HISTOGRAM_SIZE; ++level) {
+                histogram.counts[level] += table[level];
             }
         }
-        histogram.largest = *std::max_element(histogram.counts.begin(), histogram.counts.end());
-        return histogram;
     }
-    ForEachPixel(width, height, bytesPerPixel, rowStride,
-                 [&](std::ptrdiff_t offset) { ++histogram.counts[plane[offset + 2]]; });
     histogram.largest = *std::max_element(histogram.counts.begin(), histogram.counts.end());
     return histogram;
 }

@@ -2,7 +2,7 @@
 
 #include "imaging/geometry.h"
 #include "imaging/pixel_lanes_avx2.h"
-#include "imaging/vector_path.h"
+#include "imaging/row_driver.h"
 
 namespace {
 
@@ -28,23 +28,36 @@ void PlainLevelBits(const std::uint8_t* pixels, std::size_t columns, std::uint64
 TESSILO_AVX2 inline std::uint32_t EqualBytes(__m256i levels, __m256i of) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(levels, of)));
 }
-
-// Whole words of 64 columns; returns how many columns it took.
-TESSILO_AVX2 std::size_t LevelBitGroups(const std::uint8_t* pixels, std::size_t columns,
-                                        std::uint64_t* black, std::uint64_t* white) {
-    const std::size_t whole = columns - columns % 64;
-    const __m256i allSet = _mm256_set1_epi8(-1);
-    for (std::size_t c = 0; c < whole; c += 64) {
-        const std::uint8_t* at = pixels + 3 * c;
-        const __m256i low = LoadLevels(at);
-        const __m256i high = LoadLevels(at + 96);
-        const __m256i none = _mm256_setzero_si256();
-        black[c / 64] = EqualBytes(low, none) | std::uint64_t{EqualBytes(high, none)} << 32;
-        white[c / 64] = EqualBytes(low, allSet) | std::uint64_t{EqualBytes(high, allSet)} << 32;
-    }
-    return whole;
-}
 #endif
+
+// The words of a row from its pixels; the AVX2 form takes whole words of 64
+// columns, so a run's index always starts a word.
+struct LevelBitsRule {
+    const std::uint8_t* pixels;
+    std::uint64_t* black;  // the first word after the padding
+    std::uint64_t* white;
+
+    void Plain(const PixelRun& run) const {
+        PlainLevelBits(pixels + run.offset, run.pixels, black + run.index / 64,
+                       white + run.index / 64);
+    }
+#if TESSILO_HAS_AVX2_FORMS
+    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
+        const std::size_t whole = run.InWholeSteps(64);
+        const __m256i allSet = _mm256_set1_epi8(-1);
+        for (std::size_t c = 0; c < whole; c += 64) {
+            const std::uint8_t* at = pixels + run.offset + 3 * c;
+            const std::size_t word = (run.index + c) / 64;
+            const __m256i low = LoadLevels(at);
+            const __m256i high = LoadLevels(at + 96);
+            const __m256i none = _mm256_setzero_si256();
+            black[word] = EqualBytes(low, none) | std::uint64_t{EqualBytes(high, none)} << 32;
+            white[word] = EqualBytes(low, allSet) | std::uint64_t{EqualBytes(high, allSet)} << 32;
+        }
+        return whole;
+    }
+#endif
+};
 
 }  // namespace
 
@@ -53,9 +66,6 @@ void ReadLevelBits(const std::uint8_t* pixels, std::size_t count, std::uint64_t*
     const std::size_t last = BitWords(count) - 1;
     black[0] = white[0] = 0;
     black[last] = white[last] = 0;
-    std::size_t done = 0;
-#if TESSILO_HAS_AVX2_FORMS
-    if (UseAvx2Forms()) done = LevelBitGroups(pixels, count, black + 1, white + 1);
-#endif
-    PlainLevelBits(pixels + 3 * done, count - done, black + 1 + done / 64, white + 1 + done / 64);
+    LevelBitsRule rule{pixels, black + 1, white + 1};
+    RunVectorFirst(rule, PixelRun::Row(count));
 }

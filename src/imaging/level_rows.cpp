@@ -1,8 +1,7 @@
 #include "imaging/level_rows.h"
 
 #include "imaging/pixel_lanes_avx2.h"
-#include "imaging/vector_clones.h"
-#include "imaging/vector_path.h"
+#include "imaging/row_driver.h"
 
 namespace {
 
@@ -32,62 +31,88 @@ TESSILO_VECTOR_CLONES void OrLevels(const std::uint8_t* __restrict levels,
     }
 }
 
+// The rules over one row: a run's offset steps through the pixels, its index
+// through the levels.
+struct CopyLevelsRule {
+    const std::uint8_t* pixels;
+    std::uint8_t* levels;
+
+    void Plain(const PixelRun& run) const {
+        CopyLevels(pixels + run.offset, levels + run.index, run.pixels);
+    }
 #if TESSILO_HAS_AVX2_FORMS
-TESSILO_AVX2 std::size_t CopyLevelGroups(const std::uint8_t* pixels, std::uint8_t* levels,
-                                         std::size_t count) {
-    const std::size_t whole = count - count % kLevelGroup;
-    for (std::size_t i = 0; i < whole; i += kLevelGroup) {
-        Store32(levels + i, LoadLevels(pixels + 3 * i));
-    }
-    return whole;
-}
-
-TESSILO_AVX2 std::size_t SpreadLevelGroups(const std::uint8_t* levels, std::uint8_t* pixels,
-                                           std::size_t count) {
-    const std::size_t whole = count - count % kLevelGroup;
-    for (std::size_t i = 0; i < whole; i += kLevelGroup) {
-        StoreTripled(pixels + 3 * i, Load32(levels + i));
-    }
-    return whole;
-}
-
-TESSILO_AVX2 std::size_t OrLevelGroups(const std::uint8_t* levels, const std::uint8_t* source,
-                                       std::uint8_t* pixels, std::size_t count) {
-    const std::size_t whole = count - count % kLevelGroup;
-    for (std::size_t i = 0; i < whole; i += kLevelGroup) {
-        const TripledLevels tripled = Triple(Load32(levels + i));
-        for (std::size_t part = 0; part < 3; ++part) {
-            const std::size_t at = 3 * i + 32 * part;
-            Store32(pixels + at, _mm256_or_si256(Load32(source + at), tripled.bytes[part]));
+    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
+        const std::uint8_t* from = pixels + run.offset;
+        std::uint8_t* to = levels + run.index;
+        const std::size_t whole = run.InWholeSteps(kLevelGroup);
+        for (std::size_t i = 0; i < whole; i += kLevelGroup) {
+            Store32(to + i, LoadLevels(from + 3 * i));
         }
+        return whole;
     }
-    return whole;
-}
 #endif
+};
+
+struct SpreadLevelsRule {
+    const std::uint8_t* levels;
+    std::uint8_t* pixels;
+
+    void Plain(const PixelRun& run) const {
+        SpreadLevels(levels + run.index, pixels + run.offset, run.pixels);
+    }
+#if TESSILO_HAS_AVX2_FORMS
+    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
+        const std::uint8_t* from = levels + run.index;
+        std::uint8_t* to = pixels + run.offset;
+        const std::size_t whole = run.InWholeSteps(kLevelGroup);
+        for (std::size_t i = 0; i < whole; i += kLevelGroup) {
+            StoreTripled(to + 3 * i, Load32(from + i));
+        }
+        return whole;
+    }
+#endif
+};
+
+struct OrLevelsRule {
+    const std::uint8_t* levels;
+    const std::uint8_t* source;
+    std::uint8_t* pixels;
+
+    void Plain(const PixelRun& run) const {
+        OrLevels(levels + run.index, source + run.offset, pixels + run.offset, run.pixels);
+    }
+#if TESSILO_HAS_AVX2_FORMS
+    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
+        const std::uint8_t* by = levels + run.index;
+        const std::uint8_t* from = source + run.offset;
+        std::uint8_t* to = pixels + run.offset;
+        const std::size_t whole = run.InWholeSteps(kLevelGroup);
+        for (std::size_t i = 0; i < whole; i += kLevelGroup) {
+            const TripledLevels tripled = Triple(Load32(by + i));
+            for (std::size_t part = 0; part < 3; ++part) {
+                const std::size_t at = 3 * i + 32 * part;
+                Store32(to + at, _mm256_or_si256(Load32(from + at), tripled.bytes[part]));
+            }
+        }
+        return whole;
+    }
+#endif
+};
 
 }  // namespace
 
 void ReadLevels(const std::uint8_t* pixels, std::uint8_t* levels, std::size_t count) {
-    std::size_t done = 0;
-#if TESSILO_HAS_AVX2_FORMS
-    if (UseAvx2Forms()) done = CopyLevelGroups(pixels, levels, count);
-#endif
-    CopyLevels(pixels + 3 * done, levels + done, count - done);
+    CopyLevelsRule rule{pixels, levels};
+    RunVectorFirst(rule, PixelRun::Row(count));
 }
 
 void WriteLevels(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t count) {
-    std::size_t done = 0;
-#if TESSILO_HAS_AVX2_FORMS
-    if (UseAvx2Forms()) done = SpreadLevelGroups(levels, pixels, count);
-#endif
-    SpreadLevels(levels + done, pixels + 3 * done, count - done);
+    SpreadLevelsRule rule{levels, pixels};
+    RunVectorFirst(rule, PixelRun::Row(count));
 }
 
 void WhitenByLevels(const std::uint8_t* levels, const std::uint8_t* source, std::uint8_t* pixels,
                     std::size_t count) {
-    std::size_t done = 0;
-#if TESSILO_HAS_AVX2_FORMS
-    if (UseAvx2Forms()) done = OrLevelGroups(levels, source, pixels, count);
-#endif
-    OrLevels(levels + done, source + 3 * done, pixels + 3 * done, count - done);
+    OrLevelsRule rule{levels, source, pixels};
+    RunVectorFirst(rule, PixelRun::Row(count));
 }

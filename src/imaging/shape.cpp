@@ -6,8 +6,7 @@
 #include "imaging/level_rows.h"
 #include "imaging/pixel_access.h"
 #include "imaging/plane_utils.h"
-#include "imaging/vector_clones.h"
-#include "platform/two_halves.h"
+#include "imaging/row_driver.h"
 
 namespace {
 
@@ -103,39 +102,44 @@ void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std:
     }
 }
 
-// The one walk behind all three operations: every pixel of `destination` is
-// painted as `rule` decides from its black-neighbour count in `source`.
-// Packed planes go a row at a time (PaintPackedRows, where DecideRow holds the
-// same rules); any other geometry pixel by pixel, where `copyFirst` starts
-// the destination as a copy of the source, for a rule that keeps pixels.
-template <typename Rule>
-std::int32_t PaintByNeighbours(const ImageGeometry& g, const std::uint8_t* source,
-                               std::uint8_t* destination, Operation operation, Rule rule) {
-    if (source == nullptr || destination == nullptr || !GeometryUsable(g)) return 0;
-    const bool copyFirst = operation == Operation::RemoveNoise;
-    if (PackedRows(g)) {
-        // The halves read only the source, so they can run at once unless
-        // the source is also the destination.
-        auto paintRows = [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
-            PaintPackedRows(source, destination, g.width, g.height, operation, firstRow, endRow);
-        };
-        if (source == destination) {
-            paintRows(0, 0, g.height);
+// The rule behind all three operations: every pixel of `destination` is
+// painted as `decide` rules from its black-neighbour count in `source`. Rows
+// go a strip at a time (PaintPackedRows, where DecideRow holds the same
+// rules); any other layout pixel by pixel, where a kept pixel takes the
+// source's bytes.
+template <typename Decide>
+struct NeighbourRule {
+    const ImageGeometry& geometry;
+    const std::uint8_t* source;
+    std::uint8_t* destination;
+    Operation operation;
+    Decide decide;
+
+    void Rows(std::int32_t firstRow, std::int32_t endRow) const {
+        PaintPackedRows(source, destination, geometry.width, geometry.height, operation, firstRow,
+                        endRow);
+    }
+    void Pixel(std::int32_t row, std::int32_t column) const {
+        const ImageGeometry& g = geometry;
+        const Paint paint = decide(CountBlackNeighbours(source, g.width, g.height, g.bytesPerPixel,
+                                                        g.rowStride, row, column));
+        const std::ptrdiff_t at = PixelOffset(row, column, g.bytesPerPixel, g.rowStride);
+        if (paint == Paint::Keep) {
+            // Byte by byte: the source may be the destination.
+            for (std::ptrdiff_t byte = 0; byte < 3; ++byte)
+                destination[at + byte] = source[at + byte];
         } else {
-            ForTwoHalves(g.width, g.height, paintRows);
-        }
-        return -1;
-    }
-    if (copyFirst) CopyPlane(source, destination, g.width, g.height, g.bytesPerPixel, g.rowStride);
-    for (std::int32_t row = 0; row < g.height; ++row) {
-        for (std::int32_t column = 0; column < g.width; ++column) {
-            const Paint paint = rule(CountBlackNeighbours(
-                source, g.width, g.height, g.bytesPerPixel, g.rowStride, row, column));
-            if (paint == Paint::Keep) continue;
-            SetLevel(destination + PixelOffset(row, column, g.bytesPerPixel, g.rowStride),
-                     paint == Paint::Black ? kBlack : kWhite);
+            SetLevel(destination + at, paint == Paint::Black ? kBlack : kWhite);
         }
     }
+};
+
+template <typename Decide>
+std::int32_t PaintByNeighbours(const ImageGeometry& geometry, const std::uint8_t* source,
+                               std::uint8_t* destination, Operation operation, Decide decide) {
+    if (source == nullptr || destination == nullptr || !GeometryUsable(geometry)) return 0;
+    NeighbourRule<Decide> rule{geometry, source, destination, operation, decide};
+    ForEveryNeighbourhood(geometry, source == destination, rule);
     return -1;
 }
 

@@ -13,7 +13,6 @@
 #include <cstdint>
 
 #include "imaging/geometry.h"
-#include "platform/two_halves.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__AVX2__) && \
     !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -22,8 +21,8 @@
 #define TESSILO_VECTOR_CLONES
 #endif
 
-// The fast forms need three-byte pixels and rows that do not overlap; any
-// other geometry takes the pixel-by-pixel walk.
+// The loops take runs of three-byte pixels from rows that do not overlap; the
+// row driver (row_driver.h) walks any other geometry pixel by pixel.
 inline bool PackedPixels(const ImageGeometry& geometry) {
     return geometry.bytesPerPixel == 3 && geometry.width > 0 && geometry.height > 0 &&
            geometry.rowStride >= static_cast<std::int64_t>(geometry.width) * 3;
@@ -34,36 +33,4 @@ inline bool PackedPixels(const ImageGeometry& geometry) {
 inline bool PackedRows(const ImageGeometry& geometry) {
     return PackedPixels(geometry) &&
            geometry.rowStride == static_cast<std::int64_t>(geometry.width) * 3;
-}
-
-// Calls run(offset, pixels) for each stretch of back-to-back pixels of rows
-// firstRow..endRow-1 of a packed geometry: those rows at once when rows have
-// no gap between them.
-template <class Run>
-void ForEachPixelRunOfRows(const ImageGeometry& geometry, std::int32_t firstRow,
-                           std::int32_t endRow, Run run) {
-    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(geometry.width) * 3;
-    if (firstRow >= endRow) return;
-    if (geometry.rowStride == rowBytes) {
-        run(static_cast<std::ptrdiff_t>(firstRow) * rowBytes,
-            static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(endRow - firstRow));
-        return;
-    }
-    for (std::int32_t row = firstRow; row < endRow; ++row) {
-        run(static_cast<std::ptrdiff_t>(row) * geometry.rowStride,
-            static_cast<std::size_t>(geometry.width));
-    }
-}
-
-// ForEachPixelRun over the upper and the lower half of the rows at once
-// where ForTwoHalves runs them so: run(half, offset, pixels).
-template <class Run>
-void ForEachPixelRunByHalves(const ImageGeometry& geometry, Run run) {
-    ForTwoHalves(geometry.width, geometry.height,
-                 [&](std::int32_t half, std::int32_t firstRow, std::int32_t endRow) {
-                     ForEachPixelRunOfRows(geometry, firstRow, endRow,
-                                           [&](std::ptrdiff_t offset, std::size_t pixels) {
-                                               run(half, offset, pixels);
-                                           });
-                 });
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "each_vector_path.h"
 #include "imaging/binarize.h"
 #include "imaging/geometry.h"
 #include "imaging/grey.h"
@@ -222,23 +223,10 @@ Plane Random(Size s, std::mt19937& random, std::int32_t kind) {
 // The scratch value a written plane starts with: neither black nor white.
 Plane Scratch(const Plane& like) { return Plane(like.size(), 0x5A); }
 
-// Every test runs once with the plain loops and once with the AVX2 forms
-// (skipped where the processor has none).
-class FastForms : public ::testing::TestWithParam<VectorPath> {
-   protected:
-    void SetUp() override {
-        if (GetParam() == VectorPath::kAvx2 && BestVectorPath() != VectorPath::kAvx2) {
-            GTEST_SKIP() << "this processor has no AVX2";
-        }
-        SetVectorPath(GetParam());
-    }
-    void TearDown() override { SetVectorPath(BestVectorPath()); }
-};
+// Every test runs once with the plain loops and once with the AVX2 forms.
+class FastForms : public EachVectorPath {};
 
-INSTANTIATE_TEST_SUITE_P(Paths, FastForms, ::testing::Values(VectorPath::kPlain, VectorPath::kAvx2),
-                         [](const ::testing::TestParamInfo<VectorPath>& info) {
-                             return info.param == VectorPath::kAvx2 ? "Avx2" : "Plain";
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, FastForms, EveryVectorPath(), VectorPathName);
 
 // Each check below runs the operation in every layout of plane_layouts.h
 // and compares it with the plain reading of the packed plane.
