@@ -190,38 +190,39 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
 
 // The state of the image during the later sweeps as bit sets of the whole
 // image, a row of BitWords(width) words after another, judged a word of 64
-// pixels at a time. Per pass a list of the words that hold a pixel the pass
-// must judge again, each at most once (its flag for the pass says it is on
-// the list). A word is flagged for every pass a removal may concern when a
-// pixel of it or next to it turns white: removals only ever turn black pixels
-// white, so a pixel that failed a pass and saw no neighbour change fails it
-// again. Judging a whole word judges other pixels along, which gives them
-// the answer they had, so the passes remove exactly what a full pass would.
+// pixels at a time. Per pass a bit per word says that the word holds a pixel
+// the pass must judge again. A word is flagged for every pass a removal may
+// concern when a pixel of it or next to it turns white: removals only ever
+// turn black pixels white, so a pixel that failed a pass and saw no
+// neighbour change fails it again. Judging a whole word judges other pixels
+// along, which gives them the answer they had, so the passes remove exactly
+// what a full pass would. A pass takes its flagged words in the order they
+// lie in memory, so that neighbouring words share the cache lines they read.
 // The border rows and columns are white, so no word of them is ever flagged.
 class PendingWords {
    public:
-    // The bytes the state of an image of width x height takes: black, white,
-    // removed and marks a word each, the flags, and per pass a list that
-    // holds, during its pass, the words judged and after them those flagged
-    // again meanwhile, each of the two at most once.
+    // The bytes the state of an image of width x height takes: black, white
+    // and removed a word each, the words with removals of a pass and their
+    // marks, and per pass a flag bit per word.
     static std::size_t BytesFor(std::int32_t width, std::int32_t height) {
         const std::size_t words = Words(width, height);
-        return (4 * words + FlagUnits(words) + kPasses * words) * sizeof(std::uint64_t);
+        return (3 * words + words + words / 2 + 1 + kPasses * FlagUnits(words)) *
+               sizeof(std::uint64_t);
     }
 
     // In BytesFor(width, height) bytes at `memory`, aligned for 8-byte words.
     PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width, std::int32_t height)
         : m_words(BitWords(static_cast<std::size_t>(width))),
-          m_rows(static_cast<std::size_t>(height)) {
+          m_rows(static_cast<std::size_t>(height)),
+          m_flagUnits(FlagUnits(Words(width, height))) {
         const std::size_t words = Words(width, height);
         m_black = ::new (memory) std::uint64_t[2 * words];
         m_white = m_black + words;
         m_removed = ::new (m_black + 2 * words) std::uint64_t[words]();
         m_marks = ::new (m_removed + words) std::uint64_t[words];
-        m_flags = ::new (m_marks + words) std::uint8_t[words]();
-        std::uint32_t* lists =
-            ::new (m_marks + words + FlagUnits(words)) std::uint32_t[kPasses * 2 * words];
-        for (std::size_t j = 0; j < kPasses; ++j) m_lists[j] = lists + j * 2 * words;
+        std::uint64_t* flags = ::new (m_marks + words) std::uint64_t[kPasses * m_flagUnits]();
+        for (std::size_t j = 0; j < kPasses; ++j) m_flags[j] = flags + j * m_flagUnits;
+        m_marked = ::new (flags + kPasses * m_flagUnits) std::uint32_t[words];
         const auto w = static_cast<std::size_t>(width);
         for (std::size_t row = 0; row < m_rows; ++row) {
             ReadLevelBits(plane + row * w * 3, w, &m_black[row * m_words], &m_white[row * m_words]);
@@ -260,29 +261,33 @@ class PendingWords {
    private:
     template <std::int32_t K, class Watch>
     std::int32_t RunPassFor(std::size_t j, Watch& watch) {
-        const auto bit = static_cast<std::uint8_t>(1u << j);
-        std::uint32_t* list = m_lists[j];
-        const std::size_t judged = m_counts[j];
-        // Words with pixels to remove gather at the front of the list, in
-        // the order judged, their marks beside them; nothing changes before
-        // every word is judged.
         // The rows above, at and below a word are the first three rows seen
         // from the word above it, which never lies in the top row.
         const BitRow up = Row(0);
         const BitRow mid = Row(m_words);
         const BitRow down = Row(2 * m_words);
+        // Words with pixels to remove gather in a list, their marks beside
+        // them; nothing changes before every word is judged. The flags are
+        // cleared as they are read, so that the pass's own removals flag
+        // words for the next sweep.
+        std::uint64_t* const flags = m_flags[j];
         std::size_t marked = 0;
-        for (std::size_t i = 0; i < judged; ++i) {
-            const std::size_t at = list[i];
-            m_flags[at] = static_cast<std::uint8_t>(m_flags[at] & ~bit);
-            const std::uint64_t marks = JudgeWord<K>(up, mid, down, at - m_words);
-            list[marked] = static_cast<std::uint32_t>(at);
-            m_marks[marked] = marks;
-            marked += marks != 0 ? 1 : 0;
+        for (std::size_t unit = 0; unit < m_flagUnits; ++unit) {
+            std::uint64_t flagged = flags[unit];
+            if (flagged == 0) continue;
+            flags[unit] = 0;
+            for (; flagged != 0; flagged &= flagged - 1) {
+                const std::size_t at =
+                    unit * 64 + static_cast<std::size_t>(std::countr_zero(flagged));
+                const std::uint64_t marks = JudgeWord<K>(up, mid, down, at - m_words);
+                m_marked[marked] = static_cast<std::uint32_t>(at);
+                m_marks[marked] = marks;
+                marked += marks != 0 ? 1 : 0;
+            }
         }
         std::int32_t removed = 0;
         for (std::size_t i = 0; i < marked; ++i) {
-            const std::size_t at = list[i];
+            const std::size_t at = m_marked[i];
             const std::uint64_t marks = m_marks[i];
             m_black[at] &= ~marks;
             m_white[at] |= marks;
@@ -291,10 +296,6 @@ class PendingWords {
             watch.Removed(at / m_words, (at % m_words - 1) * 64, marks);
             FlagAround(at, marks, (1u << kPasses) - 1);
         }
-        // Words flagged for this pass during its own removals wait for the
-        // next sweep; they move to the front.
-        std::memmove(list, list + judged, (m_counts[j] - judged) * sizeof *list);
-        m_counts[j] -= judged;
         return removed;
     }
 
@@ -317,29 +318,27 @@ class PendingWords {
     // A word without black pixels has none to judge, now or ever.
     void Flag(std::size_t at, std::uint32_t passes) {
         if (m_black[at] == 0) return;
-        const std::uint32_t fresh = passes & ~std::uint32_t{m_flags[at]};
-        if (fresh == 0) return;
-        m_flags[at] = static_cast<std::uint8_t>(m_flags[at] | fresh);
+        const std::uint64_t bit = std::uint64_t{1} << (at % 64);
         for (std::size_t j = 0; j < kPasses; ++j) {
-            if ((fresh >> j & 1u) != 0) m_lists[j][m_counts[j]++] = static_cast<std::uint32_t>(at);
+            if ((passes >> j & 1u) != 0) m_flags[j][at / 64] |= bit;
         }
     }
 
     static std::size_t Words(std::int32_t width, std::int32_t height) {
         return BitWords(static_cast<std::size_t>(width)) * static_cast<std::size_t>(height);
     }
-    // The 8-byte words that hold a flag byte per word.
-    static std::size_t FlagUnits(std::size_t words) { return (words + 7) / 8; }
+    // The 8-byte words that hold a flag bit per word.
+    static std::size_t FlagUnits(std::size_t words) { return (words + 63) / 64; }
 
     std::size_t m_words;  // per row
     std::size_t m_rows;
+    std::size_t m_flagUnits;  // per pass
     std::uint64_t* m_black;
     std::uint64_t* m_white;
-    std::uint64_t* m_removed;  // the pixels removed so far
-    std::uint64_t* m_marks;    // per list entry, during a pass
-    std::uint8_t* m_flags;     // bit j: on the list of pass j
-    std::array<std::uint32_t*, kPasses> m_lists{};
-    std::array<std::size_t, kPasses> m_counts{};
+    std::uint64_t* m_removed;                       // the pixels removed so far
+    std::uint64_t* m_marks;                         // per word with removals, during a pass
+    std::uint32_t* m_marked;                        // those words
+    std::array<std::uint64_t*, kPasses> m_flags{};  // bit `at` of pass j: word `at` flagged
 };
 
 // A sweep tells its watch of each removal (bit i of `bits`: the pixel at
