@@ -188,13 +188,44 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
     }
 }
 
+// Neighbour number of the pixel `rows` rows down and `columns` columns
+// right of a pixel.
+constexpr std::int32_t NeighbourAt(std::int32_t rows, std::int32_t columns) {
+    constexpr std::int32_t kNumbers[3][3] = {{0, 1, 2}, {7, -1, 3}, {6, 5, 4}};
+    return kNumbers[rows + 1][columns + 1];
+}
+
+// The neighbours that pass j's templates want white: only one of them
+// turning white lets a template fit a pixel it did not fit before.
+constexpr std::uint32_t WantedWhite(std::size_t j) {
+    return RunOfThree(kPassStarts[j] + 4) | RunOfThree(kPassStarts[j] + 6);
+}
+
+// Per pass and row offset (-1, 0, 1 as 0, 1, 2) of a pixel from a removed
+// one, bit c for column offset c - 1: the pixels that see the removed one
+// where the pass wants white.
+constexpr auto kConcerns = [] {
+    std::array<std::array<std::uint32_t, 3>, kPasses> concerns{};
+    for (std::size_t j = 0; j < kPasses; ++j) {
+        for (std::int32_t rows = -1; rows <= 1; ++rows) {
+            for (std::int32_t columns = -1; columns <= 1; ++columns) {
+                if (rows == 0 && columns == 0) continue;
+                if ((WantedWhite(j) >> NeighbourAt(-rows, -columns) & 1u) != 0) {
+                    concerns[j][static_cast<std::size_t>(rows + 1)] |= 1u << (columns + 1);
+                }
+            }
+        }
+    }
+    return concerns;
+}();
+
 // The state of the image during the later sweeps as bit sets of the whole
 // image, a row of BitWords(width) words after another, judged a word of 64
 // pixels at a time. Per pass a bit per word says that the word holds a pixel
-// the pass must judge again. A word is flagged for every pass a removal may
-// concern when a pixel of it or next to it turns white: removals only ever
-// turn black pixels white, so a pixel that failed a pass and saw no
-// neighbour change fails it again. Judging a whole word judges other pixels
+// the pass must judge again. A word is flagged for a pass when a black pixel
+// of it sees a neighbour turn white where one of the pass's templates wants
+// white: removals only ever turn black pixels white, so a pixel that failed
+// a pass and saw no such change fails it again. Judging a whole word judges other pixels
 // along, which gives them the answer they had, so the passes remove exactly
 // what a full pass would. A pass takes its flagged words in the order they
 // lie in memory, so that neighbouring words share the cache lines they read.
@@ -302,25 +333,29 @@ class PendingWords {
     // The bit sets from word `at` on.
     BitRow Row(std::size_t at) { return {&m_black[at], &m_white[at]}; }
 
-    // Flags for `passes` the words holding the neighbours of the pixels
-    // `bits` of word `at`: the words above, beside and below, and those to
-    // the left and right where a pixel at the word's edge has neighbours.
+    // Flags for `passes` the words holding a black neighbour of the pixels
+    // `bits` of word `at` that a pass must judge again: one that sees the
+    // removed pixel where the pass's templates want white.
     void FlagAround(std::size_t at, std::uint64_t bits, std::uint32_t passes) {
-        const bool left = (bits & 1) != 0;
-        const bool right = (bits >> 63) != 0;
-        for (const std::size_t word : {at - m_words, at, at + m_words}) {
-            if (left) Flag(word - 1, passes);
-            Flag(word, passes);
-            if (right) Flag(word + 1, passes);
-        }
-    }
-
-    // A word without black pixels has none to judge, now or ever.
-    void Flag(std::size_t at, std::uint32_t passes) {
-        if (m_black[at] == 0) return;
-        const std::uint64_t bit = std::uint64_t{1} << (at % 64);
-        for (std::size_t j = 0; j < kPasses; ++j) {
-            if ((passes >> j & 1u) != 0) m_flags[j][at / 64] |= bit;
+        // The pixels a column left of, at and right of `bits`, in the words
+        // before, at and after theirs.
+        const std::uint64_t shifted[3][3] = {
+            {bits << 63, bits >> 1, 0}, {0, bits, 0}, {0, bits << 1, bits >> 63}};
+        for (std::int32_t rows = -1; rows <= 1; ++rows) {
+            const std::size_t first = at - 1 + static_cast<std::size_t>(rows) * m_words;
+            for (std::size_t j = 0; j < kPasses; ++j) {
+                if ((passes >> j & 1u) == 0) continue;
+                std::uint64_t near[3] = {};
+                for (std::int32_t columns = -1; columns <= 1; ++columns) {
+                    if ((kConcerns[j][rows + 1] >> (columns + 1) & 1u) == 0) continue;
+                    for (std::size_t w = 0; w < 3; ++w) near[w] |= shifted[columns + 1][w];
+                }
+                for (std::size_t w = 0; w < 3; ++w) {
+                    if ((near[w] & m_black[first + w]) != 0) {
+                        m_flags[j][(first + w) / 64] |= std::uint64_t{1} << ((first + w) % 64);
+                    }
+                }
+            }
         }
     }
 
