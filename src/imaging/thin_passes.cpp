@@ -188,174 +188,237 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
     }
 }
 
-// Neighbour number of the pixel `rows` rows down and `columns` columns
-// right of a pixel.
-constexpr std::int32_t NeighbourAt(std::int32_t rows, std::int32_t columns) {
-    constexpr std::int32_t kNumbers[3][3] = {{0, 1, 2}, {7, -1, 3}, {6, 5, 4}};
-    return kNumbers[rows + 1][columns + 1];
-}
-
-// The neighbours that pass j's templates want white: only one of them
-// turning white lets a template fit a pixel it did not fit before.
-constexpr std::uint32_t WantedWhite(std::size_t j) {
-    return RunOfThree(kPassStarts[j] + 4) | RunOfThree(kPassStarts[j] + 6);
-}
-
-// Per pass and row offset (-1, 0, 1 as 0, 1, 2) of a pixel from a removed
-// one, bit c for column offset c - 1: the pixels that see the removed one
-// where the pass wants white.
-constexpr auto kConcerns = [] {
-    std::array<std::array<std::uint32_t, 3>, kPasses> concerns{};
-    for (std::size_t j = 0; j < kPasses; ++j) {
-        for (std::int32_t rows = -1; rows <= 1; ++rows) {
-            for (std::int32_t columns = -1; columns <= 1; ++columns) {
-                if (rows == 0 && columns == 0) continue;
-                if ((WantedWhite(j) >> NeighbourAt(-rows, -columns) & 1u) != 0) {
-                    concerns[j][static_cast<std::size_t>(rows + 1)] |= 1u << (columns + 1);
-                }
-            }
-        }
-    }
-    return concerns;
-}();
-
 // The state of the image during the later sweeps as bit sets of the whole
 // image, a row of BitWords(width) words after another, judged a word of 64
 // pixels at a time. Per pass a bit per word says that the word holds a pixel
-// the pass must judge again. A word is flagged for a pass when a black pixel
-// of it sees a neighbour turn white where one of the pass's templates wants
-// white: removals only ever turn black pixels white, so a pixel that failed
-// a pass and saw no such change fails it again. Judging a whole word judges other pixels
+// the pass must judge again. A word is flagged for every pass a removal may
+// concern when a pixel of it or next to it turns white: removals only ever
+// turn black pixels white, so a pixel that failed a pass and saw no
+// neighbour change fails it again. Judging a whole word judges other pixels
 // along, which gives them the answer they had, so the passes remove exactly
-// what a full pass would. A pass takes its flagged words in the order they
-// lie in memory, so that neighbouring words share the cache lines they read.
-// The border rows and columns are white, so no word of them is ever flagged.
+// what a full pass would. The border rows and columns are white, so no word
+// of them is ever flagged.
+//
+// A pass takes its flagged words in the order they lie in memory and
+// removes what a word's judgement found once every word that reads it or
+// that its removals flag has been judged: a row and a word later, while the
+// words are still in the cache. It runs over the upper and the lower half of
+// the flags at once, each half judging its words as the pass found them;
+// removals whose words the other half reads or flags wait until both halves
+// are done.
 class PendingWords {
    public:
     // The bytes the state of an image of width x height takes: black, white
-    // and removed a word each, the words with removals of a pass and their
-    // marks, and per pass a flag bit per word.
+    // and the marks of the words with removals a word each, those words, and
+    // per pass a flag bit per word.
     static std::size_t BytesFor(std::int32_t width, std::int32_t height) {
         const std::size_t words = Words(width, height);
-        return (3 * words + words + words / 2 + 1 + kPasses * FlagUnits(words)) *
-               sizeof(std::uint64_t);
+        return (3 * words + words / 2 + 1 + kPasses * FlagUnits(words)) * sizeof(std::uint64_t);
     }
 
     // In BytesFor(width, height) bytes at `memory`, aligned for 8-byte words.
     PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width, std::int32_t height)
-        : m_words(BitWords(static_cast<std::size_t>(width))),
-          m_rows(static_cast<std::size_t>(height)),
-          m_flagUnits(FlagUnits(Words(width, height))) {
+        : m_width(width),
+          m_height(height),
+          m_words(BitWords(static_cast<std::size_t>(width))),
+          m_flagUnits(FlagUnits(Words(width, height))),
+          m_splitUnit(static_cast<std::size_t>(height / 2) * m_words / 64),
+          // The first sweep judges every word.
+          m_lastJudged(Words(width, height)) {
         const std::size_t words = Words(width, height);
-        m_black = ::new (memory) std::uint64_t[2 * words];
+        m_black = ::new (memory) std::uint64_t[3 * words];
         m_white = m_black + words;
-        m_removed = ::new (m_black + 2 * words) std::uint64_t[words]();
-        m_marks = ::new (m_removed + words) std::uint64_t[words];
-        std::uint64_t* flags = ::new (m_marks + words) std::uint64_t[kPasses * m_flagUnits]();
-        for (std::size_t j = 0; j < kPasses; ++j) m_flags[j] = flags + j * m_flagUnits;
-        m_marked = ::new (flags + kPasses * m_flagUnits) std::uint32_t[words];
+        m_marks = m_white + words;
+        m_flags = ::new (m_marks + words) std::uint64_t[kPasses * m_flagUnits]();
+        m_marked = ::new (m_flags + kPasses * m_flagUnits) std::uint32_t[words];
         const auto w = static_cast<std::size_t>(width);
-        for (std::size_t row = 0; row < m_rows; ++row) {
+        for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
             ReadLevelBits(plane + row * w * 3, w, &m_black[row * m_words], &m_white[row * m_words]);
         }
     }
 
     // Records that the pixel, black, turned white, and flags the words of
-    // its neighbours for the passes in `passes` (bit j for pass j).
+    // its neighbours for the passes in `passes` (bit j for pass j). The
+    // halves of a sweep may call this at once, each for the rows ForTwoHalves
+    // gives it; RemoveHeld then finishes what they left.
     void Removed(std::size_t row, std::size_t column, std::uint32_t passes) {
         const std::size_t at = row * m_words + column / 64 + 1;
         const std::uint64_t bit = std::uint64_t{1} << (column % 64);
-        m_black[at] &= ~bit;
-        m_white[at] |= bit;
-        m_removed[at] |= bit;
-        FlagAround(at, bit, passes);
+        const std::size_t half = row < static_cast<std::size_t>(m_height / 2) ? 0 : 1;
+        Remove(half, at, bit, passes);
+    }
+
+    // Carries out the removals held back for being near the other half.
+    void RemoveHeld() {
+        for (std::vector<Removal>& held : m_held) {
+            for (const Removal& removal : held) RemoveNow(removal);
+            held.clear();
+        }
     }
 
     // One pass of a later sweep: judges every flagged word on the image as it
     // is, then removes what fits, telling `watch`; returns how many pixels.
     template <class Watch>
     std::int32_t RunPass(std::size_t j, Watch& watch) {
-        return WithPassStart(
-            j, [&](auto start) { return RunPassFor<decltype(start)::value>(j, watch); });
+        std::array<std::int32_t, 2> removed{};
+        std::array<std::size_t, 2> judged{};
+        InHalves([&](std::size_t half) {
+            WithPassStart(j, [&](auto start) {
+                removed[half] =
+                    JudgeAndRemove<decltype(start)::value>(j, half, judged[half], watch);
+            });
+        });
+        m_lastJudged = judged[0] + judged[1];
+        for (const std::vector<Removal>& held : m_held) {
+            for (const Removal& removal : held) {
+                watch.Removed(removal.at / m_words, (removal.at % m_words - 1) * 64, removal.bits);
+            }
+        }
+        RemoveHeld();
+        return removed[0] + removed[1];
     }
 
-    // Whitens in `plane` every pixel removed since the bit sets were made.
-    void WriteRemovals(std::uint8_t* plane, std::int32_t width) const {
-        const auto w = static_cast<std::size_t>(width);
-        for (std::size_t row = 0; row < m_rows; ++row) {
-            ForEachSetBit(&m_removed[row * m_words], w, [&](std::size_t column) {
+    // Whitens in `plane`, which holds the image the bit sets were made of,
+    // every pixel removed since.
+    void WriteRemovals(std::uint8_t* plane) const {
+        const auto w = static_cast<std::size_t>(m_width);
+        std::vector<std::uint64_t> was(2 * m_words);
+        for (std::size_t row = 0; row < static_cast<std::size_t>(m_height); ++row) {
+            ReadLevelBits(plane + row * w * 3, w, was.data(), was.data() + m_words);
+            const std::uint64_t* black = &m_black[row * m_words];
+            for (std::size_t x = 0; x < m_words; ++x) was[x] &= ~black[x];
+            ForEachSetBit(was.data(), w, [&](std::size_t column) {
                 WhitenPixel(plane, static_cast<std::ptrdiff_t>(row * w + column));
             });
         }
     }
 
    private:
+    // Pixels `bits` of word `at` turned white, to flag for `passes`.
+    struct Removal {
+        std::size_t at;
+        std::uint64_t bits;
+        std::uint32_t passes;
+    };
+
+    // Handing a half to the other thread costs more than judging a few
+    // thousand words, and most passes judge fewer: the halves go to both
+    // threads only after a pass that judged this many words.
+    static constexpr std::size_t kWordsWorthTwoThreads = std::size_t{1} << 16;
+
+    template <class Part>
+    void InHalves(Part part) {
+        if (m_lastJudged < kWordsWorthTwoThreads) {
+            part(0);
+            part(1);
+            return;
+        }
+        ForTwoHalves(m_width, m_height, [&](std::int32_t half, std::int32_t, std::int32_t) {
+            part(static_cast<std::size_t>(half));
+        });
+    }
+
+    // Judges the words flagged for pass j in `half` of the flags, clearing
+    // the flags as it reads them, so that the pass's own removals flag words
+    // for the next sweep, and removes what fits; returns how many pixels,
+    // and in `judged` how many words it judged.
     template <std::int32_t K, class Watch>
-    std::int32_t RunPassFor(std::size_t j, Watch& watch) {
+    std::int32_t JudgeAndRemove(std::size_t j, std::size_t half, std::size_t& judged,
+                                Watch& watch) {
         // The rows above, at and below a word are the first three rows seen
         // from the word above it, which never lies in the top row.
         const BitRow up = Row(0);
         const BitRow mid = Row(m_words);
         const BitRow down = Row(2 * m_words);
-        // Words with pixels to remove gather in a list, their marks beside
-        // them; nothing changes before every word is judged. The flags are
-        // cleared as they are read, so that the pass's own removals flag
-        // words for the next sweep.
-        std::uint64_t* const flags = m_flags[j];
-        std::size_t marked = 0;
-        for (std::size_t unit = 0; unit < m_flagUnits; ++unit) {
-            std::uint64_t flagged = flags[unit];
+        // The words with pixels to remove wait in the half's part of the
+        // list, their marks beside them, starting no earlier than its words.
+        const std::size_t listStart = half == 0 ? 0 : m_splitUnit * 64;
+        std::uint32_t* const marked = m_marked + listStart;
+        std::uint64_t* const marks = m_marks + listStart;
+        std::size_t count = 0;
+        std::size_t done = 0;
+        std::int32_t removed = 0;
+        auto removeUpTo = [&](std::size_t judgedEnd) {
+            for (; done < count && marked[done] + m_words + 1 < judgedEnd; ++done) {
+                removed += std::popcount(marks[done]);
+                if (Remove(half, marked[done], marks[done], (1u << kPasses) - 1)) {
+                    watch.Removed(marked[done] / m_words, (marked[done] % m_words - 1) * 64,
+                                  marks[done]);
+                }
+            }
+        };
+        const std::size_t end = half == 0 ? m_splitUnit : m_flagUnits;
+        for (std::size_t unit = half == 0 ? 0 : m_splitUnit; unit < end; ++unit) {
+            std::uint64_t& flags = m_flags[unit * kPasses + j];
+            std::uint64_t flagged = flags;
             if (flagged == 0) continue;
-            flags[unit] = 0;
+            flags = 0;
             for (; flagged != 0; flagged &= flagged - 1) {
                 const std::size_t at =
                     unit * 64 + static_cast<std::size_t>(std::countr_zero(flagged));
-                const std::uint64_t marks = JudgeWord<K>(up, mid, down, at - m_words);
-                m_marked[marked] = static_cast<std::uint32_t>(at);
-                m_marks[marked] = marks;
-                marked += marks != 0 ? 1 : 0;
+                const std::uint64_t fits = JudgeWord<K>(up, mid, down, at - m_words);
+                marked[count] = static_cast<std::uint32_t>(at);
+                marks[count] = fits;
+                count += fits != 0 ? 1 : 0;
+                ++judged;
             }
+            removeUpTo((unit + 1) * 64);
         }
-        std::int32_t removed = 0;
-        for (std::size_t i = 0; i < marked; ++i) {
-            const std::size_t at = m_marked[i];
-            const std::uint64_t marks = m_marks[i];
-            m_black[at] &= ~marks;
-            m_white[at] |= marks;
-            m_removed[at] |= marks;
-            removed += std::popcount(marks);
-            watch.Removed(at / m_words, (at % m_words - 1) * 64, marks);
-            FlagAround(at, marks, (1u << kPasses) - 1);
-        }
+        removeUpTo(std::size_t{0} - 1);
         return removed;
+    }
+
+    // Turns the pixels `bits` of word `at` white and flags around them for
+    // `passes`; holds that back and returns false when the other half may
+    // read or flag the words concerned meanwhile.
+    bool Remove(std::size_t half, std::size_t at, std::uint64_t bits, std::uint32_t passes) {
+        // The flag units of the words the removal reaches lie next to or in
+        // the unit where the halves meet.
+        const bool nearSplit = (at + m_words + 1) / 64 + 1 >= m_splitUnit &&
+                               (at - m_words - 1) / 64 <= m_splitUnit + 1;
+        if (nearSplit) {
+            m_held[half].push_back({at, bits, passes});
+            return false;
+        }
+        RemoveNow({at, bits, passes});
+        return true;
+    }
+
+    void RemoveNow(const Removal& removal) {
+        m_black[removal.at] &= ~removal.bits;
+        m_white[removal.at] |= removal.bits;
+        FlagAround(removal.at, removal.bits, removal.passes);
     }
 
     // The bit sets from word `at` on.
     BitRow Row(std::size_t at) { return {&m_black[at], &m_white[at]}; }
 
-    // Flags for `passes` the words holding a black neighbour of the pixels
-    // `bits` of word `at` that a pass must judge again: one that sees the
-    // removed pixel where the pass's templates want white.
+    // Flags for `passes` the words holding the neighbours of the pixels
+    // `bits` of word `at`: the words above, beside and below, and those to
+    // the left and right where a pixel at the word's edge has neighbours.
+    // A word without black pixels has none to judge, now or ever.
     void FlagAround(std::size_t at, std::uint64_t bits, std::uint32_t passes) {
-        // The pixels a column left of, at and right of `bits`, in the words
-        // before, at and after theirs.
-        const std::uint64_t shifted[3][3] = {
-            {bits << 63, bits >> 1, 0}, {0, bits, 0}, {0, bits << 1, bits >> 63}};
-        for (std::int32_t rows = -1; rows <= 1; ++rows) {
-            const std::size_t first = at - 1 + static_cast<std::size_t>(rows) * m_words;
-            for (std::size_t j = 0; j < kPasses; ++j) {
-                if ((passes >> j & 1u) == 0) continue;
-                std::uint64_t near[3] = {};
-                for (std::int32_t columns = -1; columns <= 1; ++columns) {
-                    if ((kConcerns[j][rows + 1] >> (columns + 1) & 1u) == 0) continue;
-                    for (std::size_t w = 0; w < 3; ++w) near[w] |= shifted[columns + 1][w];
-                }
-                for (std::size_t w = 0; w < 3; ++w) {
-                    if ((near[w] & m_black[first + w]) != 0) {
-                        m_flags[j][(first + w) / 64] |= std::uint64_t{1} << ((first + w) % 64);
-                    }
-                }
+        // Bit w for word at - 1 + w of a row.
+        const std::uint64_t near = (bits & 1) | 2 | (bits >> 63) << 2;
+        for (const std::size_t first : {at - 1 - m_words, at - 1, at - 1 + m_words}) {
+            std::uint64_t words = 0;
+            for (std::size_t w = 0; w < 3; ++w) {
+                words |= static_cast<std::uint64_t>(m_black[first + w] != 0) << w;
             }
+            FlagWords(first, words & near, passes);
+        }
+    }
+
+    // Flags for `passes` the words first + w for the bits w of `words`.
+    void FlagWords(std::size_t first, std::uint64_t words, std::uint32_t passes) {
+        if (words == 0) return;
+        std::uint64_t* const flags = &m_flags[first / 64 * kPasses];
+        const std::size_t shift = first % 64;
+        const std::uint64_t spill = shift == 0 ? 0 : words >> (64 - shift);
+        for (std::size_t j = 0; j < kPasses; ++j) {
+            if ((passes >> j & 1u) == 0) continue;
+            flags[j] |= words << shift;
+            if (spill != 0) flags[kPasses + j] |= spill;
         }
     }
 
@@ -365,15 +428,20 @@ class PendingWords {
     // The 8-byte words that hold a flag bit per word.
     static std::size_t FlagUnits(std::size_t words) { return (words + 63) / 64; }
 
-    std::size_t m_words;  // per row
-    std::size_t m_rows;
-    std::size_t m_flagUnits;  // per pass
+    std::int32_t m_width;
+    std::int32_t m_height;
+    std::size_t m_words;       // per row
+    std::size_t m_flagUnits;   // per pass
+    std::size_t m_splitUnit;   // the first flag unit of the lower half
+    std::size_t m_lastJudged;  // words judged by the pass before
     std::uint64_t* m_black;
     std::uint64_t* m_white;
-    std::uint64_t* m_removed;                       // the pixels removed so far
-    std::uint64_t* m_marks;                         // per word with removals, during a pass
-    std::uint32_t* m_marked;                        // those words
-    std::array<std::uint64_t*, kPasses> m_flags{};  // bit `at` of pass j: word `at` flagged
+    std::uint64_t* m_marks;   // per word with removals, during a pass
+    std::uint32_t* m_marked;  // those words
+    // Bit `at` % 64 of entry (at / 64) * kPasses + j: word `at` flagged for
+    // pass j; the flags of a unit's words for all passes share a cache line.
+    std::uint64_t* m_flags;
+    std::array<std::vector<Removal>, 2> m_held;  // per half
 };
 
 // A sweep tells its watch of each removal (bit i of `bits`: the pixel at
@@ -446,33 +514,29 @@ std::int32_t PlainPass(std::uint8_t* test, std::uint8_t* result, const ImageGeom
     return removed;
 }
 
-// One sweep of packed planes that start equal; the first ends as the fourth
-// pass's snapshot, the image after three passes.
-template <class Watch>
-PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
-                       std::int32_t height, Watch& watch) {
+// One sweep over the packed rows of `plane`: calls remove(j, row, column)
+// for each pixel pass j removes, which may whiten it in `plane`, and returns
+// what each pass removed. On a large plane the upper and the lower half of
+// the rows at once, each calling remove for rows of its own only.
+template <class Remove>
+PassCounts HalvesSweep(const std::uint8_t* plane, std::int32_t width, std::int32_t height,
+                       Remove remove) {
     const auto w = static_cast<std::size_t>(width);
-    auto whiten = [&](PassCounts& removed, std::size_t j, std::size_t row, std::size_t column) {
-        const auto pixel = static_cast<std::ptrdiff_t>(row * w + column);
-        WhitenPixel(second, pixel);
-        if (j + 1 < kPasses) WhitenPixel(first, pixel);
-        ++removed[j];
-        watch.Removed(row, column, 1);
-    };
-    const auto planeRows = RowsOf(second, width);
+    const auto planeRows = RowsOf(plane, width);
     if (w * static_cast<std::size_t>(height) < kTwoHalvesPixels || height < 4 * kSeamReach) {
         PassCounts removed{};
         PipelinedSweep(planeRows, width, height,
                        [&](std::size_t j, std::size_t row, std::size_t column) {
-                           whiten(removed, j, row, column);
+                           ++removed[j];
+                           remove(j, row, column);
                        });
         return removed;
     }
-    // The upper and the lower half of the rows at once. Each half sweeps
-    // kSeamReach rows past its end as well, read as they were before either
-    // half changed them, and keeps only the removals in its own rows: the
-    // rows it does not judge, or judges without what lies beyond, are too
-    // far from its own to change what the passes remove there.
+    // Each half sweeps kSeamReach rows past its end as well, read as they
+    // were before either half changed them, and keeps only the removals in
+    // its own rows: the rows it does not judge, or judges without what lies
+    // beyond, are too far from its own to change what the passes remove
+    // there.
     const std::int32_t middle = height / 2;
     const std::int32_t seamTop = middle - kSeamReach;
     std::vector<std::uint8_t> seam(2 * kSeamReach * w * 3);
@@ -493,14 +557,31 @@ PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t w
                        [&](std::size_t j, std::size_t row, std::size_t column) {
                            const auto imageRow = static_cast<std::size_t>(top) + row;
                            if (imageRow >= static_cast<std::size_t>(firstRow) &&
-                               imageRow < static_cast<std::size_t>(endRow))
-                               whiten(removed, j, imageRow, column);
+                               imageRow < static_cast<std::size_t>(endRow)) {
+                               ++removed[j];
+                               remove(j, imageRow, column);
+                           }
                        });
         halves[static_cast<std::size_t>(half)] = removed;
     });
     PassCounts removed{};
     for (std::size_t j = 0; j < kPasses; ++j) removed[j] = halves[0][j] + halves[1][j];
     return removed;
+}
+
+// One sweep of packed planes that start equal; the first ends as the fourth
+// pass's snapshot, the image after three passes.
+template <class Watch>
+PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
+                       std::int32_t height, Watch& watch) {
+    const auto w = static_cast<std::size_t>(width);
+    return HalvesSweep(second, width, height,
+                       [&](std::size_t j, std::size_t row, std::size_t column) {
+                           const auto pixel = static_cast<std::ptrdiff_t>(row * w + column);
+                           WhitenPixel(second, pixel);
+                           if (j + 1 < kPasses) WhitenPixel(first, pixel);
+                           watch.Removed(row, column, 1);
+                       });
 }
 
 // One sweep; a packed `test` must equal `result` on entry. Returns how many
@@ -536,19 +617,18 @@ void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
         // neighbours for passes 0..j of the next sweep; later passes of this
         // sweep judge everything anyway. The plane takes the removals at the
         // end, with those of the later sweeps.
-        PassCounts removed{};
-        PipelinedSweep(RowsOf(second, width), width, height,
-                       [&](std::size_t j, std::size_t row, std::size_t column) {
-                           ++removed[j];
-                           pending.Removed(row, column, (2u << j) - 1);
-                           watch.Removed(row, column, 1);
-                       });
+        PassCounts removed = HalvesSweep(second, width, height,
+                                         [&](std::size_t j, std::size_t row, std::size_t column) {
+                                             pending.Removed(row, column, (2u << j) - 1);
+                                             watch.Removed(row, column, 1);
+                                         });
+        pending.RemoveHeld();
         watch.Swept(removed);
         while (Total(removed) > 0) {
             for (std::size_t j = 0; j < kPasses; ++j) removed[j] = pending.RunPass(j, watch);
             watch.Swept(removed);
         }
-        pending.WriteRemovals(second, width);
+        pending.WriteRemovals(second);
     } else {
         // A plane a few dozen columns wide, whose words of padding would
         // take more than the plane: whole sweeps until one removes nothing.
