@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -364,7 +365,7 @@ class PendingWords {
             }
             removeUpTo((unit + 1) * 64);
         }
-        removeUpTo(std::size_t{0} - 1);
+        removeUpTo(std::numeric_limits<std::size_t>::max());
         return removed;
     }
 
