@@ -203,10 +203,11 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
 // A pass takes its flagged words in the order they lie in memory and
 // removes what a word's judgement found once every word that reads it or
 // that its removals flag has been judged: a row and a word later, while the
-// words are still in the cache. It runs over the upper and the lower half of
-// the flags at once, each half judging its words as the pass found them;
-// removals whose words the other half reads or flags wait until both halves
-// are done.
+// words are still in the cache. The first sweep runs over the upper and the
+// lower half of the rows at once; its removals whose words the other half
+// reads or flags wait until both halves are done. The later passes stay on
+// one thread: most judge a few thousand words, less than handing half of
+// them to the other thread costs.
 class PendingWords {
    public:
     // The bytes the state of an image of width x height takes: black, white
@@ -223,9 +224,7 @@ class PendingWords {
           m_height(height),
           m_words(BitWords(static_cast<std::size_t>(width))),
           m_flagUnits(FlagUnits(Words(width, height))),
-          m_splitUnit(static_cast<std::size_t>(height / 2) * m_words / 64),
-          // The first sweep judges every word.
-          m_lastJudged(Words(width, height)) {
+          m_splitUnit(static_cast<std::size_t>(height / 2) * m_words / 64) {
         const std::size_t words = Words(width, height);
         m_black = ::new (memory) std::uint64_t[3 * words];
         m_white = m_black + words;
@@ -244,15 +243,21 @@ class PendingWords {
     // gives it; RemoveHeld then finishes what they left.
     void Removed(std::size_t row, std::size_t column, std::uint32_t passes) {
         const std::size_t at = row * m_words + column / 64 + 1;
-        const std::uint64_t bit = std::uint64_t{1} << (column % 64);
-        const std::size_t half = row < static_cast<std::size_t>(m_height / 2) ? 0 : 1;
-        Remove(half, at, bit, passes);
+        const Removal removal{at, std::uint64_t{1} << (column % 64), passes};
+        // The flag units of the words the removal reaches lie next to or in
+        // the unit where the halves meet.
+        if ((at + m_words + 1) / 64 + 1 >= m_splitUnit &&
+            (at - m_words - 1) / 64 <= m_splitUnit + 1) {
+            m_held[row < static_cast<std::size_t>(m_height / 2) ? 0 : 1].push_back(removal);
+        } else {
+            Remove(removal);
+        }
     }
 
     // Carries out the removals held back for being near the other half.
     void RemoveHeld() {
         for (std::vector<Removal>& held : m_held) {
-            for (const Removal& removal : held) RemoveNow(removal);
+            for (const Removal& removal : held) Remove(removal);
             held.clear();
         }
     }
@@ -261,22 +266,8 @@ class PendingWords {
     // is, then removes what fits, telling `watch`; returns how many pixels.
     template <class Watch>
     std::int32_t RunPass(std::size_t j, Watch& watch) {
-        std::array<std::int32_t, 2> removed{};
-        std::array<std::size_t, 2> judged{};
-        InHalves([&](std::size_t half) {
-            WithPassStart(j, [&](auto start) {
-                removed[half] =
-                    JudgeAndRemove<decltype(start)::value>(j, half, judged[half], watch);
-            });
-        });
-        m_lastJudged = judged[0] + judged[1];
-        for (const std::vector<Removal>& held : m_held) {
-            for (const Removal& removal : held) {
-                watch.Removed(removal.at / m_words, (removal.at % m_words - 1) * 64, removal.bits);
-            }
-        }
-        RemoveHeld();
-        return removed[0] + removed[1];
+        return WithPassStart(
+            j, [&](auto start) { return JudgeAndRemove<decltype(start)::value>(j, watch); });
     }
 
     // Whitens in `plane`, which holds the image the bit sets were made of,
@@ -302,54 +293,32 @@ class PendingWords {
         std::uint32_t passes;
     };
 
-    // Handing a half to the other thread costs more than judging a few
-    // thousand words, and most passes judge fewer: the halves go to both
-    // threads only after a pass that judged this many words.
-    static constexpr std::size_t kWordsWorthTwoThreads = std::size_t{1} << 16;
-
-    template <class Part>
-    void InHalves(Part part) {
-        if (m_lastJudged < kWordsWorthTwoThreads) {
-            part(0);
-            part(1);
-            return;
-        }
-        ForTwoHalves(m_width, m_height, [&](std::int32_t half, std::int32_t, std::int32_t) {
-            part(static_cast<std::size_t>(half));
-        });
-    }
-
-    // Judges the words flagged for pass j in `half` of the flags, clearing
-    // the flags as it reads them, so that the pass's own removals flag words
-    // for the next sweep, and removes what fits; returns how many pixels,
-    // and in `judged` how many words it judged.
+    // Judges the words flagged for pass j, clearing the flags as it reads
+    // them, so that the pass's own removals flag words for the next sweep,
+    // and removes what fits; returns how many pixels.
     template <std::int32_t K, class Watch>
-    std::int32_t JudgeAndRemove(std::size_t j, std::size_t half, std::size_t& judged,
-                                Watch& watch) {
+    std::int32_t JudgeAndRemove(std::size_t j, Watch& watch) {
         // The rows above, at and below a word are the first three rows seen
         // from the word above it, which never lies in the top row.
         const BitRow up = Row(0);
         const BitRow mid = Row(m_words);
         const BitRow down = Row(2 * m_words);
-        // The words with pixels to remove wait in the half's part of the
-        // list, their marks beside them, starting no earlier than its words.
-        const std::size_t listStart = half == 0 ? 0 : m_splitUnit * 64;
-        std::uint32_t* const marked = m_marked + listStart;
-        std::uint64_t* const marks = m_marks + listStart;
+        // The words with pixels to remove wait in a list, their marks beside
+        // them.
+        std::uint32_t* const marked = m_marked;
+        std::uint64_t* const marks = m_marks;
         std::size_t count = 0;
         std::size_t done = 0;
         std::int32_t removed = 0;
         auto removeUpTo = [&](std::size_t judgedEnd) {
             for (; done < count && marked[done] + m_words + 1 < judgedEnd; ++done) {
                 removed += std::popcount(marks[done]);
-                if (Remove(half, marked[done], marks[done], (1u << kPasses) - 1)) {
-                    watch.Removed(marked[done] / m_words, (marked[done] % m_words - 1) * 64,
-                                  marks[done]);
-                }
+                Remove({marked[done], marks[done], (1u << kPasses) - 1});
+                watch.Removed(marked[done] / m_words, (marked[done] % m_words - 1) * 64,
+                              marks[done]);
             }
         };
-        const std::size_t end = half == 0 ? m_splitUnit : m_flagUnits;
-        for (std::size_t unit = half == 0 ? 0 : m_splitUnit; unit < end; ++unit) {
+        for (std::size_t unit = 0; unit < m_flagUnits; ++unit) {
             std::uint64_t& flags = m_flags[unit * kPasses + j];
             std::uint64_t flagged = flags;
             if (flagged == 0) continue;
@@ -361,7 +330,6 @@ class PendingWords {
                 marked[count] = static_cast<std::uint32_t>(at);
                 marks[count] = fits;
                 count += fits != 0 ? 1 : 0;
-                ++judged;
             }
             removeUpTo((unit + 1) * 64);
         }
@@ -369,23 +337,8 @@ class PendingWords {
         return removed;
     }
 
-    // Turns the pixels `bits` of word `at` white and flags around them for
-    // `passes`; holds that back and returns false when the other half may
-    // read or flag the words concerned meanwhile.
-    bool Remove(std::size_t half, std::size_t at, std::uint64_t bits, std::uint32_t passes) {
-        // The flag units of the words the removal reaches lie next to or in
-        // the unit where the halves meet.
-        const bool nearSplit = (at + m_words + 1) / 64 + 1 >= m_splitUnit &&
-                               (at - m_words - 1) / 64 <= m_splitUnit + 1;
-        if (nearSplit) {
-            m_held[half].push_back({at, bits, passes});
-            return false;
-        }
-        RemoveNow({at, bits, passes});
-        return true;
-    }
-
-    void RemoveNow(const Removal& removal) {
+    // Turns the pixels white and flags around them.
+    void Remove(const Removal& removal) {
         m_black[removal.at] &= ~removal.bits;
         m_white[removal.at] |= removal.bits;
         FlagAround(removal.at, removal.bits, removal.passes);
@@ -431,10 +384,9 @@ class PendingWords {
 
     std::int32_t m_width;
     std::int32_t m_height;
-    std::size_t m_words;       // per row
-    std::size_t m_flagUnits;   // per pass
-    std::size_t m_splitUnit;   // the first flag unit of the lower half
-    std::size_t m_lastJudged;  // words judged by the pass before
+    std::size_t m_words;      // per row
+    std::size_t m_flagUnits;  // per pass
+    std::size_t m_splitUnit;  // the flag unit where the halves of the rows meet
     std::uint64_t* m_black;
     std::uint64_t* m_white;
     std::uint64_t* m_marks;   // per word with removals, during a pass
@@ -442,7 +394,7 @@ class PendingWords {
     // Bit `at` % 64 of entry (at / 64) * kPasses + j: word `at` flagged for
     // pass j; the flags of a unit's words for all passes share a cache line.
     std::uint64_t* m_flags;
-    std::array<std::vector<Removal>, 2> m_held;  // per half
+    std::array<std::vector<Removal>, 2> m_held;  // per half of the first sweep
 };
 
 // A sweep tells its watch of each removal (bit i of `bits`: the pixel at

@@ -388,13 +388,12 @@ TEST(ThinningRecord, AgreesWithTheSweepsOneByOneInEveryLayout) {
 }
 
 // Bars across the row where the halves of a sweep meet and across the edges
-// of the 64-column words, on a plane with words enough that thinning until
-// stable splits its first sweep and its first later pass between two
-// threads: every sweep removes, pass by pass and pixel by pixel, what
-// sweeping one sweep at a time removes, and the result is the image with
-// just those pixels whitened.
+// of the 64-column words, on a plane large enough that thinning until
+// stable splits its first sweep between two threads: every sweep removes,
+// pass by pass and pixel by pixel, what sweeping one sweep at a time
+// removes, and the result is the image with just those pixels whitened.
 TEST(ThinningRecord, ThinToStableAgreesAcrossTheHalvesAndTheWordEdges) {
-    constexpr std::int32_t kSize = 2048;  // 34 words of bits a row
+    constexpr std::int32_t kSize = 1024;
     TestPlane input = FilledPlane(kSize, kSize, kWhite);
     auto paint = [&](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
         for (std::int32_t row = top; row < bottom; ++row) {
