@@ -7,7 +7,6 @@
 #include "imaging/binarize.h"
 #include "imaging/geometry.h"
 #include "imaging/grey.h"
-#include "imaging/plane_utils.h"
 #include "imaging/shape.h"
 #include "imaging/thinning.h"
 
@@ -38,10 +37,8 @@ void CTessiloDoc::RunShapeCommand(std::int32_t (*run)(std::uint8_t*, std::uint8_
     m_host.BeginWaitCursor();
     run(m_pBinary, m_pWork);
     // The binary plane takes the result so that the next shape command
-    // continues from it.
-    CopyPlane(m_pWork, m_pBinary, g_geometry.width, g_geometry.height, g_geometry.bytesPerPixel,
-              g_geometry.rowStride);
-    PaintRightSurface(m_pWork);
+    // continues from it, in the pass that paints the result.
+    PaintRightSurfaceCopying(m_pWork, m_pBinary);
     m_host.UpdateAllViews();
     m_host.EndWaitCursor();
 }

@@ -6,6 +6,7 @@
 
 #include "imaging/geometry.h"
 #include "imaging/plane_paint.h"
+#include "imaging/plane_utils.h"
 #include "platform/large_block.h"
 
 SurfaceGeometry g_surfaceGeometry;
@@ -21,11 +22,14 @@ std::size_t SurfaceArea() {
            static_cast<std::size_t>(g_surfaceGeometry.height);
 }
 
+ImageGeometry PaintedGeometry() {
+    const SurfaceGeometry& g = g_surfaceGeometry;
+    return ImageGeometry{g.width, g.height, g.pixelStride, g.rowStride, 0};
+}
+
 void PaintSurface(CSurface& surface, const std::uint8_t* plane) {
     if (surface.Bits() == nullptr || plane == nullptr) return;
-    const SurfaceGeometry& g = g_surfaceGeometry;
-    PaintPlane(plane, ImageGeometry{g.width, g.height, g.pixelStride, g.rowStride, 0},
-               surface.Bits());
+    PaintPlane(plane, PaintedGeometry(), surface.Bits());
 }
 
 }  // namespace
@@ -61,6 +65,20 @@ void RebuildRightSurface(CSurfaceView* view) {
 void PaintLeftSurface(const std::uint8_t* plane) { PaintSurface(LeftSurface, plane); }
 
 void PaintRightSurface(const std::uint8_t* plane) { PaintSurface(RightSurface, plane); }
+
+void PaintRightSurfaceCopying(const std::uint8_t* plane, std::uint8_t* copy) {
+    const ImageGeometry& g = g_geometry;
+    const ImageGeometry painted = PaintedGeometry();
+    const bool sameGeometry = painted.width == g.width && painted.height == g.height &&
+                              painted.bytesPerPixel == g.bytesPerPixel &&
+                              painted.rowStride == g.rowStride;
+    if (RightSurface.Bits() == nullptr || plane == nullptr || copy == nullptr || !sameGeometry) {
+        CopyPlane(plane, copy, g.width, g.height, g.bytesPerPixel, g.rowStride);
+        PaintRightSurface(plane);
+        return;
+    }
+    PaintPlaneCopying(plane, g, RightSurface.Bits(), copy);
+}
 
 void ReleaseSurface(CSurface& surface) {
     if (!surface.m_exists) return;

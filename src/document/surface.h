@@ -64,6 +64,9 @@ void RebuildRightSurface(CSurfaceView* view);
 // surface is absent.
 void PaintLeftSurface(const std::uint8_t* plane);
 void PaintRightSurface(const std::uint8_t* plane);
+// PaintRightSurface(plane) and CopyPlane(plane, copy) under g_geometry, in one
+// pass where the surface has the plane's geometry.
+void PaintRightSurfaceCopying(const std::uint8_t* plane, std::uint8_t* copy);
 
 // Frees the surface and marks it absent; nothing when already absent.
 void ReleaseSurface(CSurface& surface);

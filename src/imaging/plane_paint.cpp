@@ -1,6 +1,8 @@
 #include "imaging/plane_paint.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "imaging/pixel_lanes_avx2.h"
 #include "imaging/row_driver.h"
@@ -54,9 +56,38 @@ struct PaintRule {
     void Pixel(std::ptrdiff_t offset) { *next++ = Colour(plane + offset); }
 };
 
+// The paint that also copies each pixel's three bytes into `copy`: a chunk
+// at a time, so that the paint reads the bytes the copy has just brought
+// into the cache.
+struct PaintCopyingRule {
+    PaintRule paint;
+    std::uint8_t* copy;
+
+    static constexpr std::size_t kChunkPixels = 4096;
+
+    void Plain(const PixelRun& run) {
+        for (std::size_t start = 0; start < run.pixels; start += kChunkPixels) {
+            PixelRun chunk = run.After(start);
+            chunk.pixels = std::min(kChunkPixels, chunk.pixels);
+            std::memcpy(copy + chunk.offset, paint.plane + chunk.offset, 3 * chunk.pixels);
+            RunVectorFirst(paint, chunk);
+        }
+    }
+    void Pixel(std::ptrdiff_t offset) {
+        std::memcpy(copy + offset, paint.plane + offset, 3);
+        paint.Pixel(offset);
+    }
+};
+
 }  // namespace
 
 void PaintPlane(const std::uint8_t* plane, const ImageGeometry& geometry, std::uint32_t* out) {
     PaintRule rule{plane, out};
+    ForEveryPixel(geometry, rule);
+}
+
+void PaintPlaneCopying(const std::uint8_t* plane, const ImageGeometry& geometry, std::uint32_t* out,
+                       std::uint8_t* copy) {
+    PaintCopyingRule rule{{plane, out}, copy};
     ForEveryPixel(geometry, rule);
 }

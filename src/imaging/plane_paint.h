@@ -10,3 +10,8 @@
 #include "imaging/geometry.h"
 
 void PaintPlane(const std::uint8_t* plane, const ImageGeometry& geometry, std::uint32_t* out);
+
+// PaintPlane, and the same pass copies each pixel's three bytes of `plane`
+// into `copy`, which has the same geometry: the bytes CopyPlane would write.
+void PaintPlaneCopying(const std::uint8_t* plane, const ImageGeometry& geometry, std::uint32_t* out,
+                       std::uint8_t* copy);

@@ -295,15 +295,27 @@ void ExpectPaintMatches(const Plane& plane, Size s) {
     const std::vector<std::uint32_t> expected = plain::Paint(plane);
     InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
         const LaidPlane laid = LayOut(plane, geometry);
+        auto expectPainted = [&](const std::vector<std::uint32_t>& painted) {
+            const auto [want, got] =
+                std::mismatch(expected.begin(), expected.end(), painted.begin());
+            if (want != expected.end()) {
+                const auto pixel = want - expected.begin();
+                ADD_FAILURE() << s.width << "x" << s.height << ": first difference at row "
+                              << pixel / s.width << ", column " << pixel % s.width << ": expected "
+                              << std::hex << std::showbase << *want << ", got " << *got;
+            }
+        };
         std::vector<std::uint32_t> painted(expected.size(), 0x5A5A5A5Au);
         PaintPlane(laid.data(), geometry, painted.data());
-        const auto [want, got] = std::mismatch(expected.begin(), expected.end(), painted.begin());
-        if (want != expected.end()) {
-            const auto pixel = want - expected.begin();
-            ADD_FAILURE() << s.width << "x" << s.height << ": first difference at row "
-                          << pixel / s.width << ", column " << pixel % s.width << ": expected "
-                          << std::hex << std::showbase << *want << ", got " << *got;
-        }
+        expectPainted(painted);
+
+        // The paint that copies as it goes: the same pixels, and the copy
+        // holds the plane's pixel bytes and leaves every other byte alone.
+        std::vector<std::uint32_t> paintedCopying(expected.size(), 0x5A5A5A5Au);
+        LaidPlane copy = LayOut(Scratch(plane), geometry);
+        PaintPlaneCopying(laid.data(), geometry, paintedCopying.data(), copy.data());
+        expectPainted(paintedCopying);
+        EXPECT_TRUE(SameInLayout(plane, copy));
     });
 }
 
