@@ -149,13 +149,13 @@ struct SpanRule {
         Filled(std::numeric_limits<std::int32_t>::min());
 
     void Plain(const PixelRun& run) {
-        Method<Value>::kSpan(source + run.offset, run.pixels, smallest[run.half],
-                             largest[run.half]);
+        Method<Value>::kSpan(source + run.offset, run.pixels, smallest[run.worker],
+                             largest[run.worker]);
     }
 #if TESSILO_HAS_AVX2_FORMS
     TESSILO_AVX2 std::size_t Vector(const PixelRun& run) {
-        return ValueSpanAvx2<Value>(source + run.offset, run.pixels, smallest[run.half],
-                                    largest[run.half]);
+        return ValueSpanAvx2<Value>(source + run.offset, run.pixels, smallest[run.worker],
+                                    largest[run.worker]);
     }
 #endif
     void Pixel(std::ptrdiff_t offset) {

@@ -20,7 +20,7 @@ struct CountRule {
 
     void Plain(const PixelRun& run) {
         const std::uint8_t* pixels = plane + run.offset;
-        auto& tables = counts[run.half].tables;
+        auto& tables = counts[run.worker].tables;
         std::size_t i = 0;
         for (; i + 4 <= run.pixels; i += 4) {
             ++tables[0][pixels[3 * i + 2]];

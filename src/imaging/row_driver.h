@@ -28,16 +28,16 @@
 #include "imaging/vector_path.h"
 #include "platform/two_halves.h"
 
-// How many workers may share a pass's rows; a run's `half` is below it.
+// How many workers may share a pass's rows; a run's `worker` is below it.
 inline constexpr std::size_t kRowWorkers = 2;
 
 // Back-to-back three-byte pixels: the first starts at byte `offset` and is
 // pixel `index` when pixels are counted one a place, row after row, without
 // filler (the place of its level in a row of levels, or of its painted
-// pixel). `half` is the worker whose rows hold the run, for rules that keep a
+// pixel). `worker` is the thread whose piece of rows holds the run, for rules that keep a
 // tally per worker.
 struct PixelRun {
-    std::int32_t half = 0;
+    std::int32_t worker = 0;
     std::ptrdiff_t offset = 0;
     std::size_t index = 0;
     std::size_t pixels = 0;
@@ -51,7 +51,7 @@ struct PixelRun {
 
     // The pixels after the first `taken`.
     PixelRun After(std::size_t taken) const {
-        return {half, offset + 3 * static_cast<std::ptrdiff_t>(taken), index + taken,
+        return {worker, offset + 3 * static_cast<std::ptrdiff_t>(taken), index + taken,
                 pixels - taken};
     }
 };
@@ -90,18 +90,18 @@ void ForRowShares(const ImageGeometry& geometry, bool shareable, Rows rows) {
 // firstRow..endRow-1 of a packed geometry: those rows at once when rows have
 // no gap between them.
 template <class Run>
-void ForEachPixelRunOfRows(const ImageGeometry& geometry, std::int32_t half, std::int32_t firstRow,
-                           std::int32_t endRow, Run run) {
+void ForEachPixelRunOfRows(const ImageGeometry& geometry, std::int32_t worker,
+                           std::int32_t firstRow, std::int32_t endRow, Run run) {
     if (firstRow >= endRow) return;
     const auto width = static_cast<std::size_t>(geometry.width);
     const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 3;
     if (geometry.rowStride == rowBytes) {
-        run(PixelRun{half, firstRow * rowBytes, static_cast<std::size_t>(firstRow) * width,
+        run(PixelRun{worker, firstRow * rowBytes, static_cast<std::size_t>(firstRow) * width,
                      static_cast<std::size_t>(endRow - firstRow) * width});
         return;
     }
     for (std::int32_t row = firstRow; row < endRow; ++row) {
-        run(PixelRun{half, static_cast<std::ptrdiff_t>(row) * geometry.rowStride,
+        run(PixelRun{worker, static_cast<std::ptrdiff_t>(row) * geometry.rowStride,
                      static_cast<std::size_t>(row) * width, width});
     }
 }
@@ -115,8 +115,8 @@ void ForEveryPixel(const ImageGeometry& geometry, Rule& rule) {
         return;
     }
     ForRowShares(
-        geometry, true, [&](std::int32_t half, std::int32_t firstRow, std::int32_t endRow) {
-            ForEachPixelRunOfRows(geometry, half, firstRow, endRow,
+        geometry, true, [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
+            ForEachPixelRunOfRows(geometry, worker, firstRow, endRow,
                                   [&rule](const PixelRun& run) { RunVectorFirst(rule, run); });
         });
 }

@@ -50,12 +50,12 @@ struct MarkingRule {
     std::size_t Vector(const PixelRun& run) {
         const std::size_t taken = run.InWholeSteps(kStep);
         MarkRun(run, taken);
-        vectorPixels[run.half] += taken;
+        vectorPixels[run.worker] += taken;
         return taken;
     }
     void Plain(const PixelRun& run) {
         MarkRun(run, run.pixels);
-        plainPixels[run.half] += run.pixels;
+        plainPixels[run.worker] += run.pixels;
     }
     void Pixel(std::ptrdiff_t offset) {
         ++visits[PlaceOf(offset)];
