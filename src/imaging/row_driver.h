@@ -34,7 +34,7 @@ inline constexpr std::size_t kRowWorkers = 2;
 // Back-to-back three-byte pixels: the first starts at byte `offset` and is
 // pixel `index` when pixels are counted one a place, row after row, without
 // filler (the place of its level in a row of levels, or of its painted
-// pixel). `worker` is the thread whose piece of rows holds the run, for rules that keep a
+// pixel). `worker` is the thread whose rows hold the run, for rules that keep a
 // tally per worker.
 struct PixelRun {
     std::int32_t worker = 0;
