@@ -23,6 +23,13 @@ namespace {
 
 using Operation = std::int32_t (*)(const ImageGeometry&, const std::uint8_t*, std::uint8_t*);
 
+// The module shows nothing: the operations paint nowhere.
+template <auto PaintingForm>
+std::int32_t Unpainted(const ImageGeometry& geometry, const std::uint8_t* input,
+                       std::uint8_t* result) {
+    return PaintingForm(geometry, input, result, nullptr);
+}
+
 struct NamedOperation {
     std::string_view name;
     Operation run;
@@ -30,16 +37,16 @@ struct NamedOperation {
 
 // The names are tessilo-cli's, in the menus' order.
 constexpr std::array kGreyMethods{
-    NamedOperation{"mono", planes::GreyMono},
-    NamedOperation{"mono2", planes::GreyMono2},
-    NamedOperation{"hls", planes::GreyHls},
-    NamedOperation{"hls2", planes::GreyHls2},
+    NamedOperation{"mono", Unpainted<planes::GreyMono>},
+    NamedOperation{"mono2", Unpainted<planes::GreyMono2>},
+    NamedOperation{"hls", Unpainted<planes::GreyHls>},
+    NamedOperation{"hls2", Unpainted<planes::GreyHls2>},
 };
 
 constexpr std::array kBinarizations{
-    NamedOperation{"batch", planes::BinarizeBatch},
-    NamedOperation{"local", planes::BinarizeLocal},
-    NamedOperation{"hysteresis", planes::BinarizeHysteresis},
+    NamedOperation{"batch", Unpainted<planes::BinarizeBatch>},
+    NamedOperation{"local", Unpainted<planes::BinarizeLocal>},
+    NamedOperation{"hysteresis", Unpainted<planes::BinarizeHysteresis>},
 };
 
 template <std::size_t N>

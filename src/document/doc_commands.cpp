@@ -10,24 +10,40 @@
 #include "imaging/shape.h"
 #include "imaging/thinning.h"
 
+namespace {
+
+// Runs `run` from `input` into `result` under g_geometry and shows the result
+// in the right pane: painted in the pass that writes it where the surface has
+// the plane's geometry, else after it. An operation that refuses paints
+// nothing, and the pane shows the plane as it was left.
+void RunShowingOnRight(CTessiloDoc::PaintingOperation run, const std::uint8_t* input,
+                       std::uint8_t* result) {
+    std::uint32_t* painted = RightSurfaceBitsFor(g_geometry);
+    if (run(g_geometry, input, result, painted) == 0 || painted == nullptr) {
+        PaintRightSurface(result);
+    }
+}
+
+}  // namespace
+
 // The mode is recorded before the operation runs, and the handlers look at
 // no result: an operation that refuses leaves its plane as it was, and the
 // panes and menus change all the same. Only the right pane is painted: the
 // left one shows the original, painted when the image was shown, and no
 // command changes the original.
-void CTessiloDoc::RunGreyCommand(std::int32_t mode, std::int32_t (*run)(const std::uint8_t*)) {
+void CTessiloDoc::RunGreyCommand(std::int32_t mode, PaintingOperation run) {
     m_host.BeginWaitCursor();
     m_greyMode = mode;
-    run(m_pOriginal);
+    RunShowingOnRight(run, m_pOriginal, g_pGrey);
     ShowGreyResult();
     m_host.EndWaitCursor();
     m_host.UpdateAllViews();
 }
 
-void CTessiloDoc::RunBinaryCommand(std::int32_t mode, std::int32_t (*run)(std::uint8_t*)) {
+void CTessiloDoc::RunBinaryCommand(std::int32_t mode, PaintingOperation run) {
     m_host.BeginWaitCursor();
     m_binMode = mode;
-    run(m_pBinary);
+    RunShowingOnRight(run, g_pGrey, m_pBinary);
     ShowBinaryResult();
     m_host.EndWaitCursor();
     m_host.UpdateAllViews();
@@ -44,7 +60,6 @@ void CTessiloDoc::RunShapeCommand(std::int32_t (*run)(std::uint8_t*, std::uint8_
 }
 
 void CTessiloDoc::ShowGreyResult() {
-    PaintRightSurface(g_pGrey);
     // A new grey image invalidates any binarization: it must run again before
     // a shape command.
     m_host.EnableMenuPopup(POPUP_BINARIZE, true);
@@ -54,21 +69,22 @@ void CTessiloDoc::ShowGreyResult() {
 }
 
 void CTessiloDoc::ShowBinaryResult() {
-    PaintRightSurface(m_pBinary);
     m_host.EnableMenuPopup(POPUP_PROCESS, true);
     m_host.DrawMenuBar();
 }
 
-void CTessiloDoc::OnMono() { RunGreyCommand(GREY_MONO, GreyMono); }
-void CTessiloDoc::OnMono2() { RunGreyCommand(GREY_MONO2, GreyMono2); }
-void CTessiloDoc::OnHls() { RunGreyCommand(GREY_HLS, GreyHls); }
-void CTessiloDoc::OnHls2() { RunGreyCommand(GREY_HLS2, GreyHls2); }
+void CTessiloDoc::OnMono() { RunGreyCommand(GREY_MONO, planes::GreyMono); }
+void CTessiloDoc::OnMono2() { RunGreyCommand(GREY_MONO2, planes::GreyMono2); }
+void CTessiloDoc::OnHls() { RunGreyCommand(GREY_HLS, planes::GreyHls); }
+void CTessiloDoc::OnHls2() { RunGreyCommand(GREY_HLS2, planes::GreyHls2); }
 
 void CTessiloDoc::OnGraph() { m_host.RunHistogramDialog(); }
 
-void CTessiloDoc::OnBinBatch() { RunBinaryCommand(BIN_BATCH, BinarizeBatch); }
-void CTessiloDoc::OnBinLocal() { RunBinaryCommand(BIN_LOCAL, BinarizeLocal); }
-void CTessiloDoc::OnBinHysteresis() { RunBinaryCommand(BIN_HYSTERESIS, BinarizeHysteresis); }
+void CTessiloDoc::OnBinBatch() { RunBinaryCommand(BIN_BATCH, planes::BinarizeBatch); }
+void CTessiloDoc::OnBinLocal() { RunBinaryCommand(BIN_LOCAL, planes::BinarizeLocal); }
+void CTessiloDoc::OnBinHysteresis() {
+    RunBinaryCommand(BIN_HYSTERESIS, planes::BinarizeHysteresis);
+}
 
 void CTessiloDoc::OnThin() { RunShapeCommand(Thin); }
 void CTessiloDoc::OnThin2() { RunShapeCommand(ThinToStable); }

@@ -66,18 +66,23 @@ void PaintLeftSurface(const std::uint8_t* plane) { PaintSurface(LeftSurface, pla
 
 void PaintRightSurface(const std::uint8_t* plane) { PaintSurface(RightSurface, plane); }
 
+std::uint32_t* RightSurfaceBitsFor(const ImageGeometry& geometry) {
+    const ImageGeometry painted = PaintedGeometry();
+    const bool sameGeometry =
+        painted.width == geometry.width && painted.height == geometry.height &&
+        painted.bytesPerPixel == geometry.bytesPerPixel && painted.rowStride == geometry.rowStride;
+    return sameGeometry ? RightSurface.Bits() : nullptr;
+}
+
 void PaintRightSurfaceCopying(const std::uint8_t* plane, std::uint8_t* copy) {
     const ImageGeometry& g = g_geometry;
-    const ImageGeometry painted = PaintedGeometry();
-    const bool sameGeometry = painted.width == g.width && painted.height == g.height &&
-                              painted.bytesPerPixel == g.bytesPerPixel &&
-                              painted.rowStride == g.rowStride;
-    if (RightSurface.Bits() == nullptr || plane == nullptr || copy == nullptr || !sameGeometry) {
+    std::uint32_t* painted = RightSurfaceBitsFor(g);
+    if (painted == nullptr || plane == nullptr || copy == nullptr) {
         CopyPlane(plane, copy, g.width, g.height, g.bytesPerPixel, g.rowStride);
         PaintRightSurface(plane);
         return;
     }
-    PaintPlaneCopying(plane, g, RightSurface.Bits(), copy);
+    PaintPlaneCopying(plane, g, painted, copy);
 }
 
 void ReleaseSurface(CSurface& surface) {

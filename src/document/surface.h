@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "framework/host.h"
+#include "imaging/geometry.h"
 
 struct SurfaceGeometry {
     std::int32_t width = 0;
@@ -67,6 +68,10 @@ void PaintRightSurface(const std::uint8_t* plane);
 // PaintRightSurface(plane) and CopyPlane(plane, copy) under g_geometry, in one
 // pass where the surface has the plane's geometry.
 void PaintRightSurfaceCopying(const std::uint8_t* plane, std::uint8_t* copy);
+// The right surface's pixels when it has the size of planes under `geometry`
+// and their layout is the one it paints, so that an operation may paint its
+// result there in the pass that writes it; null otherwise.
+std::uint32_t* RightSurfaceBitsFor(const ImageGeometry& geometry);
 
 // Frees the surface and marks it absent; nothing when already absent.
 void ReleaseSurface(CSurface& surface);

@@ -19,6 +19,7 @@
 #include "framework/cmd_ui.h"
 #include "framework/command_map.h"
 #include "framework/host.h"
+#include "imaging/geometry.h"
 
 // Where the planes come from. Tests substitute one that fails on demand.
 class CPlaneAllocator {
@@ -77,6 +78,14 @@ class CTessiloDoc {
     void OnUpdateBinLocal(CCmdUI& ui);
     void OnUpdateBinHysteresis(CCmdUI& ui);
 
+    // The planes form of a grey conversion or a binarization; given the
+    // right surface's pixels, it paints its result there in the pass that
+    // writes it.
+    using PaintingOperation = std::int32_t (*)(const ImageGeometry&, const std::uint8_t*,
+                                               std::uint8_t*, std::uint32_t*);
+
+    // The menus after a new grey or binary plane, which the right pane
+    // already shows.
     void ShowGreyResult();
     void ShowBinaryResult();
 
@@ -102,8 +111,8 @@ class CTessiloDoc {
 
    private:
     // The steps every command of a kind shares; `run` is the image operation.
-    void RunGreyCommand(std::int32_t mode, std::int32_t (*run)(const std::uint8_t*));
-    void RunBinaryCommand(std::int32_t mode, std::int32_t (*run)(std::uint8_t*));
+    void RunGreyCommand(std::int32_t mode, PaintingOperation run);
+    void RunBinaryCommand(std::int32_t mode, PaintingOperation run);
     void RunShapeCommand(std::int32_t (*run)(std::uint8_t*, std::uint8_t*));
 
     // After a failed plane allocation: no planes, geometry 0, popups 1 to 3

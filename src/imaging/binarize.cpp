@@ -8,6 +8,7 @@
 
 #include "imaging/histogram.h"
 #include "imaging/level_rows.h"
+#include "imaging/painting_passes.h"
 #include "imaging/pixel_lanes_avx2.h"
 #include "imaging/row_driver.h"
 #include "imaging/window_divide.h"
@@ -359,19 +360,19 @@ std::int32_t planes::BatchThreshold(const ImageGeometry& geometry, const std::ui
 }
 
 std::int32_t planes::BinarizeBatch(const ImageGeometry& geometry, const std::uint8_t* grey,
-                                   std::uint8_t* destination) {
+                                   std::uint8_t* destination, std::uint32_t* painted) {
     if (Refused(geometry, grey, destination)) return 0;
     const std::int32_t threshold = BatchThreshold(geometry, grey);
     ThresholdRule rule{grey, destination, static_cast<std::uint8_t>(threshold)};
-    ForEveryPixel(geometry, rule);
+    ForEveryPixelPainting(geometry, rule, destination, painted);
     return -1;
 }
 
 std::int32_t planes::BinarizeLocal(const ImageGeometry& geometry, const std::uint8_t* grey,
-                                   std::uint8_t* destination) {
+                                   std::uint8_t* destination, std::uint32_t* painted) {
     if (Refused(geometry, grey, destination)) return 0;
     ForRowShares(geometry, destination != grey,
-                 [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                 [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
                      LocalMeanRows rows(geometry, grey, 1, firstRow);
                      std::uint8_t* white = rows.Scratch(0);
                      for (std::int32_t row = firstRow; row < endRow; ++row) {
@@ -379,16 +380,17 @@ std::int32_t planes::BinarizeLocal(const ImageGeometry& geometry, const std::uin
                          LocalDecisions(rows.Levels(), rows.Means(), white,
                                         static_cast<std::size_t>(geometry.width));
                          WriteRowLevels(geometry, white, destination, row);
+                         PaintRows(geometry, destination, painted, worker, row, row + 1);
                      }
                  });
     return -1;
 }
 
 std::int32_t planes::BinarizeHysteresis(const ImageGeometry& geometry, const std::uint8_t* grey,
-                                        std::uint8_t* destination) {
+                                        std::uint8_t* destination, std::uint32_t* painted) {
     if (Refused(geometry, grey, destination)) return 0;
     ForRowShares(geometry, destination != grey,
-                 [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                 [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
                      LocalMeanRows rows(geometry, grey, 3, firstRow);
                      std::uint8_t* lenient = rows.Scratch(0);
                      std::uint8_t* strict = rows.Scratch(1);
@@ -399,6 +401,7 @@ std::int32_t planes::BinarizeHysteresis(const ImageGeometry& geometry, const std
                          HysteresisRule rule{rows.Levels(), rows.Means(), lenient, strict, white};
                          RunVectorFirst(rule, PixelRun::Row(width));
                          WriteRowLevels(geometry, white, destination, row);
+                         PaintRows(geometry, destination, painted, worker, row, row + 1);
                      }
                  });
     return -1;

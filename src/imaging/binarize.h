@@ -12,9 +12,12 @@
 //                       level > M - 3 after a white pixel, level > M + 1 after
 //                       a black one
 //
-// Result -1 when written; 0, with nothing written, when the grey plane,
-// `destination` or any of width, height, bytesPerPixel, rowStride is zero
-// (or negative). The `planes` forms touch no process-wide state, so they may
+// Given `painted`, the planes forms also paint the destination there, the
+// pixels PaintPlane(destination, geometry, painted) gives (plane_paint.h), in
+// the pass that writes it.
+// Result -1 when written; 0, with nothing written or painted, when the grey
+// plane, `destination` or any of width, height, bytesPerPixel, rowStride is
+// zero (or negative). The `planes` forms touch no process-wide state, so they may
 // run on several threads at once over distinct planes.
 #pragma once
 
@@ -24,11 +27,11 @@
 
 namespace planes {
 std::int32_t BinarizeBatch(const ImageGeometry& geometry, const std::uint8_t* grey,
-                           std::uint8_t* destination);
+                           std::uint8_t* destination, std::uint32_t* painted = nullptr);
 std::int32_t BinarizeLocal(const ImageGeometry& geometry, const std::uint8_t* grey,
-                           std::uint8_t* destination);
+                           std::uint8_t* destination, std::uint32_t* painted = nullptr);
 std::int32_t BinarizeHysteresis(const ImageGeometry& geometry, const std::uint8_t* grey,
-                                std::uint8_t* destination);
+                                std::uint8_t* destination, std::uint32_t* painted = nullptr);
 // The threshold T that BinarizeBatch uses; 0 where it would refuse.
 std::int32_t BatchThreshold(const ImageGeometry& geometry, const std::uint8_t* grey);
 }  // namespace planes

@@ -6,6 +6,7 @@
 
 #include "imaging/grey_avx2.h"
 #include "imaging/grey_values.h"
+#include "imaging/painting_passes.h"
 #include "imaging/row_driver.h"
 
 namespace {
@@ -192,10 +193,10 @@ struct StretchRule {
 
 template <class Value>
 std::int32_t GreyFixed(const ImageGeometry& geometry, const std::uint8_t* source,
-                       std::uint8_t* grey) {
+                       std::uint8_t* grey, std::uint32_t* painted) {
     if (Refused(geometry, source, grey)) return 0;
     FixedRule<Value> rule{source, grey};
-    ForEveryPixel(geometry, rule);
+    ForEveryPixelPainting(geometry, rule, grey, painted);
     return -1;
 }
 
@@ -213,32 +214,33 @@ StretchSpan MeasureSpan(const ImageGeometry& geometry, const std::uint8_t* sourc
     return StretchSpan{smallest, largest, largest == smallest ? 1 : largest - smallest};
 }
 
+// Only the second pass paints: the first reads the source alone.
 template <class Value>
 std::int32_t GreyStretched(const ImageGeometry& geometry, const std::uint8_t* source,
-                           std::uint8_t* grey) {
+                           std::uint8_t* grey, std::uint32_t* painted) {
     if (Refused(geometry, source, grey)) return 0;
     StretchRule<Value> rule{source, grey, MeasureSpan<Value>(geometry, source, grey)};
-    ForEveryPixel(geometry, rule);
+    ForEveryPixelPainting(geometry, rule, grey, painted);
     return -1;
 }
 
 }  // namespace
 
 std::int32_t planes::GreyMono(const ImageGeometry& geometry, const std::uint8_t* source,
-                              std::uint8_t* grey) {
-    return GreyFixed<ColourSum>(geometry, source, grey);
+                              std::uint8_t* grey, std::uint32_t* painted) {
+    return GreyFixed<ColourSum>(geometry, source, grey, painted);
 }
 std::int32_t planes::GreyMono2(const ImageGeometry& geometry, const std::uint8_t* source,
-                               std::uint8_t* grey) {
-    return GreyStretched<ColourSum>(geometry, source, grey);
+                               std::uint8_t* grey, std::uint32_t* painted) {
+    return GreyStretched<ColourSum>(geometry, source, grey, painted);
 }
 std::int32_t planes::GreyHls(const ImageGeometry& geometry, const std::uint8_t* source,
-                             std::uint8_t* grey) {
-    return GreyFixed<WeightedSum>(geometry, source, grey);
+                             std::uint8_t* grey, std::uint32_t* painted) {
+    return GreyFixed<WeightedSum>(geometry, source, grey, painted);
 }
 std::int32_t planes::GreyHls2(const ImageGeometry& geometry, const std::uint8_t* source,
-                              std::uint8_t* grey) {
-    return GreyStretched<WeightedSum>(geometry, source, grey);
+                              std::uint8_t* grey, std::uint32_t* painted) {
+    return GreyStretched<WeightedSum>(geometry, source, grey, painted);
 }
 
 std::int32_t GreyMono(const std::uint8_t* source) {

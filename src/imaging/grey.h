@@ -11,8 +11,11 @@
 //   GreyHls2   L = (W - Wmin) * 255 / range       range = Wmax - Wmin, or 1
 //
 // (Blue weighs 3 and red 1 in W, on purpose.)
+// Given `painted`, the planes forms also paint the grey plane there, the
+// pixels PaintPlane(grey, geometry, painted) gives (plane_paint.h), in the
+// pass that writes it.
 // Result -1 when every pixel of the grey plane is written; 0, with nothing
-// written, when `source`, the grey plane or any of width, height,
+// written or painted, when `source`, the grey plane or any of width, height,
 // bytesPerPixel, rowStride is zero (or negative). Nothing is allocated, and
 // the `planes` forms touch no process-wide state, so they may run on several
 // threads at once over distinct planes.
@@ -23,13 +26,14 @@
 #include "imaging/geometry.h"
 
 namespace planes {
-std::int32_t GreyMono(const ImageGeometry& geometry, const std::uint8_t* source,
-                      std::uint8_t* grey);
+std::int32_t GreyMono(const ImageGeometry& geometry, const std::uint8_t* source, std::uint8_t* grey,
+                      std::uint32_t* painted = nullptr);
 std::int32_t GreyMono2(const ImageGeometry& geometry, const std::uint8_t* source,
-                       std::uint8_t* grey);
-std::int32_t GreyHls(const ImageGeometry& geometry, const std::uint8_t* source, std::uint8_t* grey);
-std::int32_t GreyHls2(const ImageGeometry& geometry, const std::uint8_t* source,
-                      std::uint8_t* grey);
+                       std::uint8_t* grey, std::uint32_t* painted = nullptr);
+std::int32_t GreyHls(const ImageGeometry& geometry, const std::uint8_t* source, std::uint8_t* grey,
+                     std::uint32_t* painted = nullptr);
+std::int32_t GreyHls2(const ImageGeometry& geometry, const std::uint8_t* source, std::uint8_t* grey,
+                      std::uint32_t* painted = nullptr);
 }  // namespace planes
 
 std::int32_t GreyMono(const std::uint8_t* source);

@@ -23,6 +23,9 @@ TEST_F(DocumentTest, AMegapixelPictureShowsWhatEveryCommandComputed) {
     ASSERT_EQ(g_geometry.width, kWidth);
     EXPECT_EQ(PlaneBytes(doc.m_pOriginal), picture.bytes);
     EXPECT_EQ(SurfaceContent(LeftSurface), SurfacePixels(picture.data(), kWidth, kHeight));
+    // The grey and binarize commands paint the right pane in the pass that
+    // writes their plane, each piece of rows painted by the thread that wrote it.
+    ASSERT_NE(RightSurfaceBitsFor(g_geometry), nullptr);
 
     // The mean of the three bytes, rounded down, in all three.
     Run(ID_MONO);

@@ -96,6 +96,33 @@ TEST_F(SurfaceTest, ReleaseIsOnceAndPaintingAnAbsentSurfaceDoesNothing) {
     EXPECT_EQ(LeftSurface.Bits(), nullptr);
 }
 
+// An operation paints into the right surface in its own pass only where the
+// surface has the plane's size and layout; anywhere else the document paints
+// the plane after it.
+TEST_F(SurfaceTest, OperationsPaintTheRightSurfaceOnlyInTheGeometryItWasMadeFor) {
+    EXPECT_EQ(RightSurfaceBitsFor(g_geometry), nullptr) << "no surface";
+    UseGeometry(4, 3);
+    RebuildLeftSurface(&view);
+    RebuildRightSurface(&view);
+    const ImageGeometry made = g_geometry;
+    EXPECT_EQ(RightSurfaceBitsFor(made), RightSurface.Bits());
+    ASSERT_NE(RightSurface.Bits(), nullptr);
+    const struct {
+        const char* name;
+        ImageGeometry geometry;
+    } others[] = {
+        {"narrower", {3, 3, 3, 9, 27}},
+        {"lower", {4, 2, 3, 12, 24}},
+        {"four-byte pixels", {4, 3, 4, 16, 48}},
+        {"row filler", {4, 3, 3, 16, 48}},
+    };
+    for (const auto& other : others) {
+        EXPECT_EQ(RightSurfaceBitsFor(other.geometry), nullptr) << other.name;
+    }
+    ReleaseSurface(RightSurface);
+    EXPECT_EQ(RightSurfaceBitsFor(made), nullptr) << "released";
+}
+
 TEST_F(SurfaceTest, AnImageOfNoAreaGivesSurfacesWithoutPixels) {
     UseGeometry(0, 4);
     RebuildLeftSurface(&view);

@@ -231,10 +231,42 @@ INSTANTIATE_TEST_SUITE_P(Paths, FastForms, EveryVectorPath(), VectorPathName);
 // Each check below runs the operation in every layout of plane_layouts.h
 // and compares it with the plain reading of the packed plane.
 
+using Painted = std::vector<std::uint32_t>;
+
+// What a painted buffer holds before anything paints it.
+Painted Unpainted(Size s) {
+    return Painted(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height),
+                   0x5A5A5A5Au);
+}
+
+// Names the first pixel that differs.
+void ExpectSamePixels(const Painted& expected, const Painted& painted, Size s) {
+    const auto [want, got] = std::mismatch(expected.begin(), expected.end(), painted.begin());
+    if (want != expected.end()) {
+        const auto pixel = want - expected.begin();
+        ADD_FAILURE() << s.width << "x" << s.height << ": first difference at row "
+                      << pixel / s.width << ", column " << pixel % s.width << ": expected "
+                      << std::hex << std::showbase << *want << ", got " << *got;
+    }
+}
+
+// What PaintPlane makes of `plane`.
+Painted PaintedByPaintPlane(const LaidPlane& plane, Size s) {
+    Painted painted = Unpainted(s);
+    PaintPlane(plane.data(), plane.geometry, painted.data());
+    return painted;
+}
+
+using PaintingForm = std::int32_t (*)(const ImageGeometry&, const std::uint8_t*, std::uint8_t*,
+                                      std::uint32_t*);
+
 // The grey conversion `method` (1 GreyMono, 2 GreyMono2, 3 GreyHls,
-// 4 GreyHls2).
+// 4 GreyHls2); and its planes form painting as it goes, against the
+// conversion followed by PaintPlane.
 void ExpectGreyMatches(const Plane& colour, Size s, std::int32_t method) {
     std::int32_t (*const methods[])(const std::uint8_t*) = {GreyMono, GreyMono2, GreyHls, GreyHls2};
+    const PaintingForm painting[] = {planes::GreyMono, planes::GreyMono2, planes::GreyHls,
+                                     planes::GreyHls2};
     const Plane expected = plain::Grey(colour, s, method);
     InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
         const LaidPlane source = LayOut(colour, geometry);
@@ -242,15 +274,25 @@ void ExpectGreyMatches(const Plane& colour, Size s, std::int32_t method) {
         g_pGrey = grey.data();
         methods[method - 1](source.data());
         EXPECT_TRUE(SameInLayout(expected, grey)) << "method " << method;
+
+        LaidPlane paintedGrey = LayOut(Scratch(colour), geometry);
+        Painted painted = Unpainted(s);
+        EXPECT_EQ(painting[method - 1](geometry, source.data(), paintedGrey.data(), painted.data()),
+                  -1);
+        EXPECT_TRUE(SameInLayout(expected, paintedGrey)) << "method " << method << ", painting";
+        ExpectSamePixels(PaintedByPaintPlane(grey, s), painted, s);
     });
     g_pGrey = nullptr;
 }
 
 // The binarization `method` (1 batch, 2 local, 3 hysteresis), into a plane
-// of its own and over the grey plane itself.
+// of its own and over the grey plane itself; and so its planes form painting
+// as it goes, against the binarization followed by PaintPlane.
 void ExpectBinarizationMatches(const Plane& grey, Size s, std::int32_t method) {
     std::int32_t (*const methods[])(std::uint8_t*) = {BinarizeBatch, BinarizeLocal,
                                                       BinarizeHysteresis};
+    const PaintingForm painting[] = {planes::BinarizeBatch, planes::BinarizeLocal,
+                                     planes::BinarizeHysteresis};
     const Plane expected = plain::Binarize(grey, s, method);
     InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
         LaidPlane levels = LayOut(grey, geometry);
@@ -259,7 +301,25 @@ void ExpectBinarizationMatches(const Plane& grey, Size s, std::int32_t method) {
         methods[method - 1](binary.data());
         EXPECT_TRUE(SameInLayout(expected, binary)) << "method " << method;
         EXPECT_TRUE(SameInLayout(grey, levels)) << "method " << method << ", grey plane";
+        const Painted thenPainted = PaintedByPaintPlane(binary, s);
+
+        LaidPlane paintedBinary = LayOut(Scratch(grey), geometry);
+        Painted painted = Unpainted(s);
+        EXPECT_EQ(
+            painting[method - 1](geometry, levels.data(), paintedBinary.data(), painted.data()),
+            -1);
+        EXPECT_TRUE(SameInLayout(expected, paintedBinary)) << "method " << method << ", painting";
+        ExpectSamePixels(thenPainted, painted, s);
+
         // Written over the grey plane itself, the result is the same.
+        LaidPlane paintedLevels = levels;
+        Painted paintedInPlace = Unpainted(s);
+        EXPECT_EQ(painting[method - 1](geometry, paintedLevels.data(), paintedLevels.data(),
+                                       paintedInPlace.data()),
+                  -1);
+        EXPECT_TRUE(SameInLayout(expected, paintedLevels))
+            << "method " << method << " in place, painting";
+        ExpectSamePixels(thenPainted, paintedInPlace, s);
         methods[method - 1](levels.data());
         EXPECT_TRUE(SameInLayout(expected, levels)) << "method " << method << " in place";
     });
@@ -292,29 +352,17 @@ void ExpectShapeMatches(const Plane& source, Size s, std::int32_t operation) {
 }
 
 void ExpectPaintMatches(const Plane& plane, Size s) {
-    const std::vector<std::uint32_t> expected = plain::Paint(plane);
+    const Painted expected = plain::Paint(plane);
     InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
         const LaidPlane laid = LayOut(plane, geometry);
-        auto expectPainted = [&](const std::vector<std::uint32_t>& painted) {
-            const auto [want, got] =
-                std::mismatch(expected.begin(), expected.end(), painted.begin());
-            if (want != expected.end()) {
-                const auto pixel = want - expected.begin();
-                ADD_FAILURE() << s.width << "x" << s.height << ": first difference at row "
-                              << pixel / s.width << ", column " << pixel % s.width << ": expected "
-                              << std::hex << std::showbase << *want << ", got " << *got;
-            }
-        };
-        std::vector<std::uint32_t> painted(expected.size(), 0x5A5A5A5Au);
-        PaintPlane(laid.data(), geometry, painted.data());
-        expectPainted(painted);
+        ExpectSamePixels(expected, PaintedByPaintPlane(laid, s), s);
 
         // The paint that copies as it goes: the same pixels, and the copy
         // holds the plane's pixel bytes and leaves every other byte alone.
-        std::vector<std::uint32_t> paintedCopying(expected.size(), 0x5A5A5A5Au);
+        Painted paintedCopying = Unpainted(s);
         LaidPlane copy = LayOut(Scratch(plane), geometry);
         PaintPlaneCopying(laid.data(), geometry, paintedCopying.data(), copy.data());
-        expectPainted(paintedCopying);
+        ExpectSamePixels(expected, paintedCopying, s);
         EXPECT_TRUE(SameInLayout(plane, copy));
     });
 }

@@ -115,20 +115,25 @@ template <auto Operate>
 std::int32_t Planes(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second) {
     return Operate(geometry, first, second);
 }
+// The forms that can paint their result as well, painting nowhere.
+template <auto Operate>
+std::int32_t Unpainted(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second) {
+    return Operate(geometry, first, second, nullptr);
+}
 
 // Each operation as (first, second): the grey conversions read the first and
 // write the second as the grey plane, the binarizations read the first as
 // the grey plane and write the second.
 std::vector<Operation> Operations() {
     return {
-        {"GreyMono", false, GreyIntoSecond<GreyMono>, Planes<planes::GreyMono>},
-        {"GreyMono2", false, GreyIntoSecond<GreyMono2>, Planes<planes::GreyMono2>},
-        {"GreyHls", false, GreyIntoSecond<GreyHls>, Planes<planes::GreyHls>},
-        {"GreyHls2", false, GreyIntoSecond<GreyHls2>, Planes<planes::GreyHls2>},
-        {"BinarizeBatch", false, GreyFromFirst<BinarizeBatch>, Planes<planes::BinarizeBatch>},
-        {"BinarizeLocal", false, GreyFromFirst<BinarizeLocal>, Planes<planes::BinarizeLocal>},
+        {"GreyMono", false, GreyIntoSecond<GreyMono>, Unpainted<planes::GreyMono>},
+        {"GreyMono2", false, GreyIntoSecond<GreyMono2>, Unpainted<planes::GreyMono2>},
+        {"GreyHls", false, GreyIntoSecond<GreyHls>, Unpainted<planes::GreyHls>},
+        {"GreyHls2", false, GreyIntoSecond<GreyHls2>, Unpainted<planes::GreyHls2>},
+        {"BinarizeBatch", false, GreyFromFirst<BinarizeBatch>, Unpainted<planes::BinarizeBatch>},
+        {"BinarizeLocal", false, GreyFromFirst<BinarizeLocal>, Unpainted<planes::BinarizeLocal>},
         {"BinarizeHysteresis", false, GreyFromFirst<BinarizeHysteresis>,
-         Planes<planes::BinarizeHysteresis>},
+         Unpainted<planes::BinarizeHysteresis>},
         {"Shrink", true, Window<Shrink>, Planes<planes::Shrink>},
         {"Expand", true, Window<Expand>, Planes<planes::Expand>},
         {"RemoveNoise", true, Window<RemoveNoise>, Planes<planes::RemoveNoise>},
@@ -149,6 +154,52 @@ TEST(PlanesForms, GiveTheWindowFormsBytesWithoutReadingTheProcessWideState) {
     }
     g_geometry = ImageGeometry{};
     g_pGrey = nullptr;
+}
+
+// A form that refuses paints nothing either, so that the caller knows to
+// paint the plane as it was left.
+TEST(PlanesForms, ThatRefuseLeaveThePaintedPixelsAlone) {
+    using PaintingForm =
+        std::int32_t (*)(const ImageGeometry&, const std::uint8_t*, std::uint8_t*, std::uint32_t*);
+    const struct {
+        const char* name;
+        PaintingForm run;
+    } forms[] = {
+        {"GreyMono", planes::GreyMono},
+        {"GreyMono2", planes::GreyMono2},
+        {"GreyHls", planes::GreyHls},
+        {"GreyHls2", planes::GreyHls2},
+        {"BinarizeBatch", planes::BinarizeBatch},
+        {"BinarizeLocal", planes::BinarizeLocal},
+        {"BinarizeHysteresis", planes::BinarizeHysteresis},
+    };
+    const ImageGeometry usable{4, 4, 3, 12, 48};
+    const struct {
+        const char* name;
+        bool nullInput;
+        bool nullResult;
+        ImageGeometry geometry;
+    } refusals[] = {
+        {"no input plane", true, false, usable},
+        {"no result plane", false, true, usable},
+        {"width 0", false, false, {0, 4, 3, 12, 48}},
+        {"height 0", false, false, {4, 0, 3, 12, 48}},
+        {"bytesPerPixel 0", false, false, {4, 4, 0, 12, 48}},
+        {"rowStride 0", false, false, {4, 4, 3, 0, 48}},
+    };
+    const Bytes input(48, 200);
+    for (const auto& form : forms) {
+        for (const auto& refusal : refusals) {
+            SCOPED_TRACE(std::string(form.name) + ", " + refusal.name);
+            Bytes result(48, 0x5A);
+            std::vector<std::uint32_t> painted(16, 0x5A5A5A5Au);
+            EXPECT_EQ(form.run(refusal.geometry, refusal.nullInput ? nullptr : input.data(),
+                               refusal.nullResult ? nullptr : result.data(), painted.data()),
+                      0);
+            EXPECT_EQ(painted, std::vector<std::uint32_t>(16, 0x5A5A5A5Au));
+            EXPECT_EQ(result, Bytes(48, 0x5A));
+        }
+    }
 }
 
 TEST(PlanesForms, BatchThresholdReadsTheGreyPlaneItIsGiven) {
