@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -191,75 +190,53 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
 
 // The state of the image during the later sweeps as bit sets of the whole
 // image, a row of BitWords(width) words after another, judged a word of 64
-// pixels at a time. Per pass a bit per word says that the word holds a pixel
-// the pass must judge again. A word is flagged for every pass a removal may
-// concern when a pixel of it or next to it turns white: removals only ever
-// turn black pixels white, so a pixel that failed a pass and saw no
-// neighbour change fails it again. Judging a whole word judges other pixels
-// along, which gives them the answer they had, so the passes remove exactly
-// what a full pass would. The border rows and columns are white, so no word
-// of them is ever flagged.
-//
-// A pass takes its flagged words in the order they lie in memory and
-// removes what a word's judgement found once every word that reads it or
-// that its removals flag has been judged: a row and a word later, while the
-// words are still in the cache. The first sweep runs over the upper and the
-// lower half of the rows at once; its removals whose words the other half
-// reads or flags wait until both halves are done. The later passes stay on
-// one thread: most judge a few thousand words, less than handing half of
-// them to the other thread costs.
+// pixels at a time. Per pass a list of the words that hold a pixel the pass
+// must judge again, each at most once (its flag for the pass says it is on
+// the list). A word is flagged for every pass a removal may concern when a
+// pixel of it or next to it turns white: removals only ever turn black pixels
+// white, so a pixel that failed a pass and saw no neighbour change fails it
+// again. Judging a whole word judges other pixels along, which gives them
+// the answer they had, so the passes remove exactly what a full pass would.
+// The border rows and columns are white, so no word of them is ever flagged.
 class PendingWords {
    public:
-    // The bytes the state of an image of width x height takes: black, white
-    // and the marks of the words with removals a word each, those words, and
-    // per pass a flag bit per word.
+    // The bytes the state of an image of width x height takes: black, white,
+    // removed and marks a word each, the flags, and per pass a list that
+    // holds, during its pass, the words judged and after them those flagged
+    // again meanwhile, each of the two at most once.
     static std::size_t BytesFor(std::int32_t width, std::int32_t height) {
         const std::size_t words = Words(width, height);
-        return (3 * words + words / 2 + 1 + kPasses * FlagUnits(words)) * sizeof(std::uint64_t);
+        return (4 * words + FlagUnits(words) + kPasses * words) * sizeof(std::uint64_t);
     }
 
     // In BytesFor(width, height) bytes at `memory`, aligned for 8-byte words.
     PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width, std::int32_t height)
-        : m_width(width),
-          m_height(height),
-          m_words(BitWords(static_cast<std::size_t>(width))),
-          m_flagUnits(FlagUnits(Words(width, height))),
-          m_splitUnit(static_cast<std::size_t>(height / 2) * m_words / 64) {
+        : m_words(BitWords(static_cast<std::size_t>(width))),
+          m_rows(static_cast<std::size_t>(height)) {
         const std::size_t words = Words(width, height);
-        m_black = ::new (memory) std::uint64_t[3 * words];
+        m_black = ::new (memory) std::uint64_t[2 * words];
         m_white = m_black + words;
-        m_marks = m_white + words;
-        m_flags = ::new (m_marks + words) std::uint64_t[kPasses * m_flagUnits]();
-        m_marked = ::new (m_flags + kPasses * m_flagUnits) std::uint32_t[words];
+        m_removed = ::new (m_black + 2 * words) std::uint64_t[words]();
+        m_marks = ::new (m_removed + words) std::uint64_t[words];
+        m_flags = ::new (m_marks + words) std::uint8_t[words]();
+        std::uint32_t* lists =
+            ::new (m_marks + words + FlagUnits(words)) std::uint32_t[kPasses * 2 * words];
+        for (std::size_t j = 0; j < kPasses; ++j) m_lists[j] = lists + j * 2 * words;
         const auto w = static_cast<std::size_t>(width);
-        for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+        for (std::size_t row = 0; row < m_rows; ++row) {
             ReadLevelBits(plane + row * w * 3, w, &m_black[row * m_words], &m_white[row * m_words]);
         }
     }
 
     // Records that the pixel, black, turned white, and flags the words of
-    // its neighbours for the passes in `passes` (bit j for pass j). The
-    // halves of a sweep may call this at once, each for the rows ForTwoHalves
-    // gives it; RemoveHeld then finishes what they left.
+    // its neighbours for the passes in `passes` (bit j for pass j).
     void Removed(std::size_t row, std::size_t column, std::uint32_t passes) {
         const std::size_t at = row * m_words + column / 64 + 1;
-        const Removal removal{at, std::uint64_t{1} << (column % 64), passes};
-        // The flag units of the words the removal reaches lie next to or in
-        // the unit where the halves meet.
-        if ((at + m_words + 1) / 64 + 1 >= m_splitUnit &&
-            (at - m_words - 1) / 64 <= m_splitUnit + 1) {
-            m_held[row < static_cast<std::size_t>(m_height / 2) ? 0 : 1].push_back(removal);
-        } else {
-            Remove(removal);
-        }
-    }
-
-    // Carries out the removals held back for being near the other half.
-    void RemoveHeld() {
-        for (std::vector<Removal>& held : m_held) {
-            for (const Removal& removal : held) Remove(removal);
-            held.clear();
-        }
+        const std::uint64_t bit = std::uint64_t{1} << (column % 64);
+        m_black[at] &= ~bit;
+        m_white[at] |= bit;
+        m_removed[at] |= bit;
+        FlagAround(at, bit, passes);
     }
 
     // One pass of a later sweep: judges every flagged word on the image as it
@@ -267,81 +244,58 @@ class PendingWords {
     template <class Watch>
     std::int32_t RunPass(std::size_t j, Watch& watch) {
         return WithPassStart(
-            j, [&](auto start) { return JudgeAndRemove<decltype(start)::value>(j, watch); });
+            j, [&](auto start) { return RunPassFor<decltype(start)::value>(j, watch); });
     }
 
-    // Whitens in `plane`, which holds the image the bit sets were made of,
-    // every pixel removed since.
-    void WriteRemovals(std::uint8_t* plane) const {
-        const auto w = static_cast<std::size_t>(m_width);
-        std::vector<std::uint64_t> was(2 * m_words);
-        for (std::size_t row = 0; row < static_cast<std::size_t>(m_height); ++row) {
-            ReadLevelBits(plane + row * w * 3, w, was.data(), was.data() + m_words);
-            const std::uint64_t* black = &m_black[row * m_words];
-            for (std::size_t x = 0; x < m_words; ++x) was[x] &= ~black[x];
-            ForEachSetBit(was.data(), w, [&](std::size_t column) {
+    // Whitens in `plane` every pixel removed since the bit sets were made.
+    void WriteRemovals(std::uint8_t* plane, std::int32_t width) const {
+        const auto w = static_cast<std::size_t>(width);
+        for (std::size_t row = 0; row < m_rows; ++row) {
+            ForEachSetBit(&m_removed[row * m_words], w, [&](std::size_t column) {
                 WhitenPixel(plane, static_cast<std::ptrdiff_t>(row * w + column));
             });
         }
     }
 
    private:
-    // Pixels `bits` of word `at` turned white, to flag for `passes`.
-    struct Removal {
-        std::size_t at;
-        std::uint64_t bits;
-        std::uint32_t passes;
-    };
-
-    // Judges the words flagged for pass j, clearing the flags as it reads
-    // them, so that the pass's own removals flag words for the next sweep,
-    // and removes what fits; returns how many pixels.
     template <std::int32_t K, class Watch>
-    std::int32_t JudgeAndRemove(std::size_t j, Watch& watch) {
+    std::int32_t RunPassFor(std::size_t j, Watch& watch) {
+        const auto bit = static_cast<std::uint8_t>(1u << j);
+        std::uint32_t* list = m_lists[j];
+        const std::size_t judged = m_counts[j];
+        // Words with pixels to remove gather at the front of the list, in
+        // the order judged, their marks beside them; nothing changes before
+        // every word is judged.
         // The rows above, at and below a word are the first three rows seen
         // from the word above it, which never lies in the top row.
         const BitRow up = Row(0);
         const BitRow mid = Row(m_words);
         const BitRow down = Row(2 * m_words);
-        // The words with pixels to remove wait in a list, their marks beside
-        // them.
-        std::uint32_t* const marked = m_marked;
-        std::uint64_t* const marks = m_marks;
-        std::size_t count = 0;
-        std::size_t done = 0;
-        std::int32_t removed = 0;
-        auto removeUpTo = [&](std::size_t judgedEnd) {
-            for (; done < count && marked[done] + m_words + 1 < judgedEnd; ++done) {
-                removed += std::popcount(marks[done]);
-                Remove({marked[done], marks[done], (1u << kPasses) - 1});
-                watch.Removed(marked[done] / m_words, (marked[done] % m_words - 1) * 64,
-                              marks[done]);
-            }
-        };
-        for (std::size_t unit = 0; unit < m_flagUnits; ++unit) {
-            std::uint64_t& flags = m_flags[unit * kPasses + j];
-            std::uint64_t flagged = flags;
-            if (flagged == 0) continue;
-            flags = 0;
-            for (; flagged != 0; flagged &= flagged - 1) {
-                const std::size_t at =
-                    unit * 64 + static_cast<std::size_t>(std::countr_zero(flagged));
-                const std::uint64_t fits = JudgeWord<K>(up, mid, down, at - m_words);
-                marked[count] = static_cast<std::uint32_t>(at);
-                marks[count] = fits;
-                count += fits != 0 ? 1 : 0;
-            }
-            removeUpTo((unit + 1) * 64);
+        std::size_t marked = 0;
+        for (std::size_t i = 0; i < judged; ++i) {
+            const std::size_t at = list[i];
+            m_flags[at] = static_cast<std::uint8_t>(m_flags[at] & ~bit);
+            const std::uint64_t marks = JudgeWord<K>(up, mid, down, at - m_words);
+            list[marked] = static_cast<std::uint32_t>(at);
+            m_marks[marked] = marks;
+            marked += marks != 0 ? 1 : 0;
         }
-        removeUpTo(std::numeric_limits<std::size_t>::max());
+        std::int32_t removed = 0;
+        for (std::size_t i = 0; i < marked; ++i) {
+            const std::size_t at = list[i];
+            const std::uint64_t marks = m_marks[i];
+            m_black[at] &= ~marks;
+            m_white[at] |= marks;
+            m_removed[at] |= marks;
+            removed += std::popcount(marks);
+            watch.Removed(at / m_words, (at % m_words - 1) * 64, marks);
+            FlagAround(at, marks, (1u << kPasses) - 1);
+        }
+        // Words flagged for this pass during its own removals wait for the
+        // next sweep; they move to the front.
+        std::memmove(list, list + judged, (m_counts[j] - judged) * sizeof *list);
+        m_counts[j] -= judged;
         return removed;
-    }
-
-    // Turns the pixels white and flags around them.
-    void Remove(const Removal& removal) {
-        m_black[removal.at] &= ~removal.bits;
-        m_white[removal.at] |= removal.bits;
-        FlagAround(removal.at, removal.bits, removal.passes);
     }
 
     // The bit sets from word `at` on.
@@ -350,51 +304,42 @@ class PendingWords {
     // Flags for `passes` the words holding the neighbours of the pixels
     // `bits` of word `at`: the words above, beside and below, and those to
     // the left and right where a pixel at the word's edge has neighbours.
-    // A word without black pixels has none to judge, now or ever.
     void FlagAround(std::size_t at, std::uint64_t bits, std::uint32_t passes) {
-        // Bit w for word at - 1 + w of a row.
-        const std::uint64_t near = (bits & 1) | 2 | (bits >> 63) << 2;
-        for (const std::size_t first : {at - 1 - m_words, at - 1, at - 1 + m_words}) {
-            std::uint64_t words = 0;
-            for (std::size_t w = 0; w < 3; ++w) {
-                words |= static_cast<std::uint64_t>(m_black[first + w] != 0) << w;
-            }
-            FlagWords(first, words & near, passes);
+        const bool left = (bits & 1) != 0;
+        const bool right = (bits >> 63) != 0;
+        for (const std::size_t word : {at - m_words, at, at + m_words}) {
+            if (left) Flag(word - 1, passes);
+            Flag(word, passes);
+            if (right) Flag(word + 1, passes);
         }
     }
 
-    // Flags for `passes` the words first + w for the bits w of `words`.
-    void FlagWords(std::size_t first, std::uint64_t words, std::uint32_t passes) {
-        if (words == 0) return;
-        std::uint64_t* const flags = &m_flags[first / 64 * kPasses];
-        const std::size_t shift = first % 64;
-        const std::uint64_t spill = shift == 0 ? 0 : words >> (64 - shift);
+    // A word without black pixels has none to judge, now or ever.
+    void Flag(std::size_t at, std::uint32_t passes) {
+        if (m_black[at] == 0) return;
+        const std::uint32_t fresh = passes & ~std::uint32_t{m_flags[at]};
+        if (fresh == 0) return;
+        m_flags[at] = static_cast<std::uint8_t>(m_flags[at] | fresh);
         for (std::size_t j = 0; j < kPasses; ++j) {
-            if ((passes >> j & 1u) == 0) continue;
-            flags[j] |= words << shift;
-            if (spill != 0) flags[kPasses + j] |= spill;
+            if ((fresh >> j & 1u) != 0) m_lists[j][m_counts[j]++] = static_cast<std::uint32_t>(at);
         }
     }
 
     static std::size_t Words(std::int32_t width, std::int32_t height) {
         return BitWords(static_cast<std::size_t>(width)) * static_cast<std::size_t>(height);
     }
-    // The 8-byte words that hold a flag bit per word.
-    static std::size_t FlagUnits(std::size_t words) { return (words + 63) / 64; }
+    // The 8-byte words that hold a flag byte per word.
+    static std::size_t FlagUnits(std::size_t words) { return (words + 7) / 8; }
 
-    std::int32_t m_width;
-    std::int32_t m_height;
-    std::size_t m_words;      // per row
-    std::size_t m_flagUnits;  // per pass
-    std::size_t m_splitUnit;  // the flag unit where the halves of the rows meet
+    std::size_t m_words;  // per row
+    std::size_t m_rows;
     std::uint64_t* m_black;
     std::uint64_t* m_white;
-    std::uint64_t* m_marks;   // per word with removals, during a pass
-    std::uint32_t* m_marked;  // those words
-    // Bit `at` % 64 of entry (at / 64) * kPasses + j: word `at` flagged for
-    // pass j; the flags of a unit's words for all passes share a cache line.
-    std::uint64_t* m_flags;
-    std::array<std::vector<Removal>, 2> m_held;  // per half of the first sweep
+    std::uint64_t* m_removed;  // the pixels removed so far
+    std::uint64_t* m_marks;    // per list entry, during a pass
+    std::uint8_t* m_flags;     // bit j: on the list of pass j
+    std::array<std::uint32_t*, kPasses> m_lists{};
+    std::array<std::size_t, kPasses> m_counts{};
 };
 
 // A sweep tells its watch of each removal (bit i of `bits`: the pixel at
@@ -467,29 +412,33 @@ std::int32_t PlainPass(std::uint8_t* test, std::uint8_t* result, const ImageGeom
     return removed;
 }
 
-// One sweep over the packed rows of `plane`: calls remove(j, row, column)
-// for each pixel pass j removes, which may whiten it in `plane`, and returns
-// what each pass removed. On a large plane the upper and the lower half of
-// the rows at once, each calling remove for rows of its own only.
-template <class Remove>
-PassCounts HalvesSweep(const std::uint8_t* plane, std::int32_t width, std::int32_t height,
-                       Remove remove) {
+// One sweep of packed planes that start equal; the first ends as the fourth
+// pass's snapshot, the image after three passes.
+template <class Watch>
+PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
+                       std::int32_t height, Watch& watch) {
     const auto w = static_cast<std::size_t>(width);
-    const auto planeRows = RowsOf(plane, width);
+    auto whiten = [&](PassCounts& removed, std::size_t j, std::size_t row, std::size_t column) {
+        const auto pixel = static_cast<std::ptrdiff_t>(row * w + column);
+        WhitenPixel(second, pixel);
+        if (j + 1 < kPasses) WhitenPixel(first, pixel);
+        ++removed[j];
+        watch.Removed(row, column, 1);
+    };
+    const auto planeRows = RowsOf(second, width);
     if (w * static_cast<std::size_t>(height) < kTwoHalvesPixels || height < 4 * kSeamReach) {
         PassCounts removed{};
         PipelinedSweep(planeRows, width, height,
                        [&](std::size_t j, std::size_t row, std::size_t column) {
-                           ++removed[j];
-                           remove(j, row, column);
+                           whiten(removed, j, row, column);
                        });
         return removed;
     }
-    // Each half sweeps kSeamReach rows past its end as well, read as they
-    // were before either half changed them, and keeps only the removals in
-    // its own rows: the rows it does not judge, or judges without what lies
-    // beyond, are too far from its own to change what the passes remove
-    // there.
+    // The upper and the lower half of the rows at once. Each half sweeps
+    // kSeamReach rows past its end as well, read as they were before either
+    // half changed them, and keeps only the removals in its own rows: the
+    // rows it does not judge, or judges without what lies beyond, are too
+    // far from its own to change what the passes remove there.
     const std::int32_t middle = height / 2;
     const std::int32_t seamTop = middle - kSeamReach;
     std::vector<std::uint8_t> seam(2 * kSeamReach * w * 3);
@@ -510,31 +459,14 @@ PassCounts HalvesSweep(const std::uint8_t* plane, std::int32_t width, std::int32
                        [&](std::size_t j, std::size_t row, std::size_t column) {
                            const auto imageRow = static_cast<std::size_t>(top) + row;
                            if (imageRow >= static_cast<std::size_t>(firstRow) &&
-                               imageRow < static_cast<std::size_t>(endRow)) {
-                               ++removed[j];
-                               remove(j, imageRow, column);
-                           }
+                               imageRow < static_cast<std::size_t>(endRow))
+                               whiten(removed, j, imageRow, column);
                        });
         halves[static_cast<std::size_t>(half)] = removed;
     });
     PassCounts removed{};
     for (std::size_t j = 0; j < kPasses; ++j) removed[j] = halves[0][j] + halves[1][j];
     return removed;
-}
-
-// One sweep of packed planes that start equal; the first ends as the fourth
-// pass's snapshot, the image after three passes.
-template <class Watch>
-PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
-                       std::int32_t height, Watch& watch) {
-    const auto w = static_cast<std::size_t>(width);
-    return HalvesSweep(second, width, height,
-                       [&](std::size_t j, std::size_t row, std::size_t column) {
-                           const auto pixel = static_cast<std::ptrdiff_t>(row * w + column);
-                           WhitenPixel(second, pixel);
-                           if (j + 1 < kPasses) WhitenPixel(first, pixel);
-                           watch.Removed(row, column, 1);
-                       });
 }
 
 // One sweep; a packed `test` must equal `result` on entry. Returns how many
@@ -570,18 +502,19 @@ void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
         // neighbours for passes 0..j of the next sweep; later passes of this
         // sweep judge everything anyway. The plane takes the removals at the
         // end, with those of the later sweeps.
-        PassCounts removed = HalvesSweep(second, width, height,
-                                         [&](std::size_t j, std::size_t row, std::size_t column) {
-                                             pending.Removed(row, column, (2u << j) - 1);
-                                             watch.Removed(row, column, 1);
-                                         });
-        pending.RemoveHeld();
+        PassCounts removed{};
+        PipelinedSweep(RowsOf(second, width), width, height,
+                       [&](std::size_t j, std::size_t row, std::size_t column) {
+                           ++removed[j];
+                           pending.Removed(row, column, (2u << j) - 1);
+                           watch.Removed(row, column, 1);
+                       });
         watch.Swept(removed);
         while (Total(removed) > 0) {
             for (std::size_t j = 0; j < kPasses; ++j) removed[j] = pending.RunPass(j, watch);
             watch.Swept(removed);
         }
-        pending.WriteRemovals(second);
+        pending.WriteRemovals(second, width);
     } else {
         // A plane a few dozen columns wide, whose words of padding would
         // take more than the plane: whole sweeps until one removes nothing.
