@@ -387,6 +387,52 @@ TEST(ThinningRecord, AgreesWithTheSweepsOneByOneInEveryLayout) {
     }
 }
 
+// Bars across the row where the halves of a sweep meet and across the edges
+// of the 64-column words, on a plane large enough for a sweep to take its two
+// halves at once: every sweep of thinning until stable removes, pass by pass
+// and pixel by pixel, what sweeping one sweep at a time removes, and the
+// result is the image with just those pixels whitened.
+TEST(ThinningRecord, ThinToStableAgreesAcrossTheHalvesAndTheWordEdges) {
+    constexpr std::int32_t kSize = 2048;  // 34 words of bits a row
+    TestPlane input = FilledPlane(kSize, kSize, kWhite);
+    auto paint = [&](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+        for (std::int32_t row = top; row < bottom; ++row) {
+            for (std::int32_t column = left; column < right; ++column) {
+                const std::size_t at = (static_cast<std::size_t>(row) * kSize + column) * 3;
+                input.bytes[at] = input.bytes[at + 1] = input.bytes[at + 2] = kBlack;
+            }
+        }
+    };
+    constexpr std::int32_t kMiddle = kSize / 2;
+    paint(0, kMiddle - 5, kSize, kMiddle + 4);
+    paint(0, kMiddle - 40, kSize, kMiddle - 34);
+    for (std::int32_t edge = 64; edge < kSize; edge += 64) {
+        paint(edge - 4, 0, edge + 3, kSize);
+        paint(edge - 20, kMiddle - 12, edge + 11, kMiddle + 15);
+    }
+
+    ThinningRecord bySweeps;
+    SweepByPlanes expected;
+    {
+        CThinningRecorder recorder(bySweeps);
+        expected = SweepsOneByOne(input, true);
+    }
+    const Recorded recorded = RunRecorded(&ThinToStable, input, kPlaneLayouts[0]);
+    EXPECT_GT(bySweeps.removed.size(), 3u);
+    EXPECT_EQ(recorded.record.removed, bySweeps.removed);
+    EXPECT_TRUE(recorded.record.sweepOf == expected.sweepOf);
+
+    TestPlane result = input;
+    WhitenBorder(result.data(), kSize, kSize, 3, kSize * 3);
+    for (std::size_t pixel = 0; pixel < expected.sweepOf.size(); ++pixel) {
+        if (expected.sweepOf[pixel] != 0) {
+            result.bytes[pixel * 3] = result.bytes[pixel * 3 + 1] = result.bytes[pixel * 3 + 2] =
+                kWhite;
+        }
+    }
+    EXPECT_TRUE(PlanesEqual(result, recorded.second.data()));
+}
+
 // Recording keeps only what the recorder's lifetime covers; an inner
 // recorder takes the thinnings from the outer one while it lives.
 TEST(ThinningRecord, OnlyWhileTheRecorderLives) {
