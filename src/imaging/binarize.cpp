@@ -13,7 +13,7 @@
 #include "imaging/vector_clones.h"
 #include "imaging/vector_path.h"
 #include "imaging/window_divide.h"
-#include "platform/two_halves.h"
+#include "platform/row_sharing.h"
 
 namespace {
 
@@ -364,7 +364,7 @@ void ForWindowRows(const ImageGeometry& geometry, const std::uint8_t* grey,
         rows(0, geometry.height);
         return;
     }
-    ForTwoHalves(geometry.width, geometry.height,
+    ForRowPieces(geometry.width, geometry.height,
                  [&rows](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
                      rows(firstRow, endRow);
                  });

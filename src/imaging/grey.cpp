@@ -8,7 +8,7 @@
 #include "imaging/grey_values.h"
 #include "imaging/pixel_walk.h"
 #include "imaging/vector_clones.h"
-#include "platform/two_halves.h"
+#include "platform/row_sharing.h"
 
 namespace {
 

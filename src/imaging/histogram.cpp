@@ -5,7 +5,7 @@
 
 #include "imaging/pixel_walk.h"
 #include "imaging/vector_clones.h"
-#include "platform/two_halves.h"
+#include "platform/row_sharing.h"
 
 namespace {
 

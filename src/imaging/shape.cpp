@@ -7,7 +7,7 @@
 #include "imaging/pixel_access.h"
 #include "imaging/plane_utils.h"
 #include "imaging/vector_clones.h"
-#include "platform/two_halves.h"
+#include "platform/row_sharing.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ std::int32_t PaintByNeighbours(const ImageGeometry& g, const std::uint8_t* sourc
         if (source == destination) {
             paintRows(0, 0, g.height);
         } else {
-            ForTwoHalves(g.width, g.height, paintRows);
+            ForRowPieces(g.width, g.height, paintRows);
         }
         return -1;
     }

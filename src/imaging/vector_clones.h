@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "imaging/geometry.h"
-#include "platform/two_halves.h"
+#include "platform/row_sharing.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__AVX2__) && \
     !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -55,15 +55,15 @@ void ForEachPixelRunOfRows(const ImageGeometry& geometry, std::int32_t firstRow,
     }
 }
 
-// ForEachPixelRun over the upper and the lower half of the rows at once
-// where ForTwoHalves runs them so: run(half, offset, pixels).
+// ForEachPixelRun over pieces of the rows shared between two threads where
+// ForRowPieces shares them: run(worker, offset, pixels).
 template <class Run>
 void ForEachPixelRunByHalves(const ImageGeometry& geometry, Run run) {
-    ForTwoHalves(geometry.width, geometry.height,
-                 [&](std::int32_t half, std::int32_t firstRow, std::int32_t endRow) {
+    ForRowPieces(geometry.width, geometry.height,
+                 [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
                      ForEachPixelRunOfRows(geometry, firstRow, endRow,
                                            [&](std::ptrdiff_t offset, std::size_t pixels) {
-                                               run(half, offset, pixels);
+                                               run(worker, offset, pixels);
                                            });
                  });
 }
