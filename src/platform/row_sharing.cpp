@@ -10,17 +10,27 @@ namespace {
 
 std::atomic<bool> g_keepOnCallingThread{false};
 
-// Returns `value` once it is no longer `from`: watching it for a moment,
-// then asleep.
-std::uint32_t AwaitChange(const std::atomic<std::uint32_t>& value, std::uint32_t from) {
-    const auto watchUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-    for (std::uint32_t spin = 0;; ++spin) {
+// How long the second thread watches for the next pass before it sleeps (a
+// command runs several passes in a row), and the caller for a piece the
+// second thread has begun: about the time of a piece, after which the second
+// thread is most likely waiting for a processor, and one left idle lets the
+// system move it there. Watching for a millisecond or more made the passes
+// slower than on one thread while another program kept a processor busy.
+constexpr std::chrono::microseconds kPassWatch{2000};
+constexpr std::chrono::microseconds kPieceWatch{100};
+
+// Returns `value` once it is no longer `from`: watching it for `watch`, and
+// between looks handing the processor to any thread waiting for it there
+// (the one this waits for, on a machine whose other processor is busy, may
+// be that thread), then asleep.
+std::uint32_t AwaitChange(const std::atomic<std::uint32_t>& value, std::uint32_t from,
+                          std::chrono::microseconds watch) {
+    const auto watchUntil = std::chrono::steady_clock::now() + watch;
+    for (;;) {
         const std::uint32_t now = value.load(std::memory_order_acquire);
         if (now != from) return now;
-        if (spin % 64 == 0 && std::chrono::steady_clock::now() > watchUntil) break;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
+        if (std::chrono::steady_clock::now() > watchUntil) break;
+        std::this_thread::yield();
     }
     for (;;) {
         value.wait(from, std::memory_order_acquire);
@@ -84,7 +94,9 @@ class SecondThread {
         }
         // Every piece is taken now: the rest are the second thread's, begun.
         const auto theirs = static_cast<std::uint32_t>(pieces - mine);
-        for (std::uint32_t done = 0; done != theirs;) done = AwaitChange(m_secondDone, done);
+        for (std::uint32_t done = 0; done != theirs;) {
+            done = AwaitChange(m_secondDone, done, kPieceWatch);
+        }
         if (!failure) failure = m_failure;
         m_taken.store(false, std::memory_order_release);
         if (failure) std::rethrow_exception(failure);
@@ -117,7 +129,7 @@ class SecondThread {
     void Serve() {
         std::uint32_t seen = 0;
         for (;;) {
-            seen = AwaitChange(m_posted, seen);
+            seen = AwaitChange(m_posted, seen, kPassWatch);
             for (std::int32_t piece = 0; Claim(seen, piece);) {
                 try {
                     m_call(m_context, 1, piece);
