@@ -13,6 +13,8 @@
 
 namespace {
 
+bool g_oneThreadToo = false;
+
 class ScratchDir {
    public:
     ScratchDir() {
@@ -52,6 +54,9 @@ std::unique_ptr<BenchImages> BuildImages(const BenchSize& size) {
 }
 
 }  // namespace
+
+void TimeOnOneThreadToo() { g_oneThreadToo = true; }
+bool TimingOnOneThreadToo() { return g_oneThreadToo; }
 
 const std::string& ScratchDirectory() {
     static ScratchDir directory;

@@ -14,6 +14,8 @@
 
 #include "bench_inputs.h"
 #include "framework/null_host.h"
+#include "platform/row_sharing.h"
+#include "table_reporter.h"
 
 struct BenchImages {
     BenchSize size;
@@ -37,12 +39,30 @@ void ReportPlaneWork(benchmark::State& state, const BenchSize& size, std::uint32
 // Mixes two checksums into one, for operations that leave two planes behind.
 std::uint32_t CombineChecksums(std::uint32_t first, std::uint32_t second);
 
-// Registers `name/size` with the units and clock every benchmark here uses.
+// Makes RegisterSized add, for each benchmark, a one-thread twin from now
+// on: the same body with every pass kept on the calling thread, named with
+// kOneThreadPrefix.
+void TimeOnOneThreadToo();
+bool TimingOnOneThreadToo();
+
+// Registers `name/size` with the units and clock every benchmark here uses,
+// and right after it its one-thread twin when those are asked for, so that
+// the two run in the same minute.
 template <class Body>
 void RegisterSized(const std::string& name, const BenchSize& size, Body body) {
     benchmark::RegisterBenchmark(
         (name + "/" + size.label).c_str(),
         [size, body](benchmark::State& state) { body(state, ImagesFor(size)); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    if (!TimingOnOneThreadToo()) return;
+    benchmark::RegisterBenchmark((kOneThreadPrefix + name + "/" + size.label).c_str(),
+                                 [size, body](benchmark::State& state) {
+                                     const BenchImages& images = ImagesFor(size);
+                                     KeepPassesOnCallingThread(true);
+                                     body(state, images);
+                                     KeepPassesOnCallingThread(false);
+                                 })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }

@@ -1,12 +1,16 @@
 // tessilo_bench: the whole suite in one program, so every ratio compares
 // figures taken on the same machine in the same minute.
-//   tessilo_bench [--table] [Google Benchmark flags]
+//   tessilo_bench [--table] [--one-thread] [Google Benchmark flags]
 // --table prints the Markdown table of table_reporter.h instead of the
 // usual console lines; --benchmark_out still writes the full record.
+// --one-thread times each benchmark a second time with every pass kept on
+// the calling thread, right after the first (named OneThread/...), and the
+// table sets the two side by side.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
+#include "bench_fixtures.h"
 #include "bench_suites.h"
 #include "table_reporter.h"
 
@@ -16,6 +20,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--table") == 0) {
             table = true;
+        } else if (std::strcmp(argv[i], "--one-thread") == 0) {
+            TimeOnOneThreadToo();
         } else {
             argv[kept++] = argv[i];
         }

@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "bench_fixtures.h"
 #include "bench_suites.h"
+#include "platform/row_sharing.h"
 
 namespace {
 
@@ -13,6 +15,24 @@ void Memcpy(benchmark::State& state, const BenchImages& images) {
     std::vector<std::uint8_t> destination(size);
     for (auto _ : state) {
         std::memcpy(destination.data(), images.photo.data(), size);
+        benchmark::ClobberMemory();
+    }
+    ReportPlaneWork(state, images.size, Checksum32(destination.data(), size));
+}
+
+// The same copy with its rows shared between two threads as the row passes
+// share theirs, through the same split: the floor of a pass on two cores.
+void Memcpy2(benchmark::State& state, const BenchImages& images) {
+    const std::size_t size = images.size.PlaneSize();
+    const std::size_t rowBytes = static_cast<std::size_t>(images.size.width) * 3;
+    std::vector<std::uint8_t> destination(size);
+    for (auto _ : state) {
+        ForRowPieces(images.size.width, images.size.height,
+                     [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                         const std::size_t offset = static_cast<std::size_t>(firstRow) * rowBytes;
+                         std::memcpy(destination.data() + offset, images.photo.data() + offset,
+                                     static_cast<std::size_t>(endRow - firstRow) * rowBytes);
+                     });
         benchmark::ClobberMemory();
     }
     ReportPlaneWork(state, images.size, Checksum32(destination.data(), size));
@@ -59,6 +79,7 @@ void Fread(benchmark::State& state, const BenchImages& images) {
 
 void RegisterFloorBenchmarks(const BenchSize& size) {
     RegisterSized("Floor/Memcpy", size, Memcpy);
+    RegisterSized("Floor/Memcpy2", size, Memcpy2);
     RegisterSized("Floor/MemcpyFresh", size, MemcpyFresh);
     RegisterSized("Floor/Fread", size, Fread);
 }

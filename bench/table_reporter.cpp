@@ -95,29 +95,50 @@ void CTableReporter::Finalize() {
     // order the benchmarks were registered in.
     std::stable_sort(m_rows.begin(), m_rows.end(),
                      [](const Row& a, const Row& b) { return a.order < b.order; });
-    out << "| operation | size | median ms | × memcpy | × fread | checksum |\n"
-        << "|---|---|---:|---:|---:|---|\n";
+    const bool oneThreadToo = std::any_of(m_rows.begin(), m_rows.end(), IsOneThreadTwin);
+    out << "| operation | size | median ms | × memcpy | × two-core floor | × fread | "
+        << (oneThreadToo ? "one-thread ms | × one thread | " : "") << "checksum |\n"
+        << "|---|---|---:|---:|---:|---:|" << (oneThreadToo ? "---:|---:|" : "") << "---|\n";
     for (const Row& row : m_rows) {
+        if (IsOneThreadTwin(row)) continue;
         out << "| " << row.operation << " | " << row.size << " | ";
         if (!row.error.empty()) {
-            out << "error: " << row.error << " | | | |\n";
+            out << "error: " << row.error << (oneThreadToo ? " | | | | | | |\n" : " | | | | |\n");
             continue;
         }
         const double time = Median(row);
-        const Row* memcpyRow = Find("Floor/Memcpy", row.size);
-        const Row* freadRow = Find("Floor/Fread", row.size);
-        const double memcpyTime = memcpyRow != nullptr ? Median(*memcpyRow) : -1;
-        const double freadTime = freadRow != nullptr ? Median(*freadRow) : -1;
         const bool readsFile = row.operation == "LoadBmpFile" || row.operation == "Floor/Fread";
-        out << Format("%.3f", time) << " | "
-            << (memcpyTime > 0 ? Format("%.2f", time / memcpyTime) : "") << " | "
-            << (readsFile && freadTime > 0 ? Format("%.2f", time / freadTime) : "") << " | ";
-        if (!row.checksums.empty()) {
-            const bool agree = std::all_of(row.checksums.begin(), row.checksums.end(),
-                                           [&](double c) { return c == row.checksums.front(); });
-            out << (agree ? Hex32(static_cast<std::uint32_t>(row.checksums.front())) : "varies");
+        out << Format("%.3f", time) << " | " << RatioTo(time, "Floor/Memcpy", row.size) << " | "
+            << RatioTo(time, "Floor/Memcpy2", row.size) << " | "
+            << (readsFile ? RatioTo(time, "Floor/Fread", row.size) : "") << " | ";
+        const Row* twin = Find(kOneThreadPrefix + row.operation, row.size);
+        if (oneThreadToo) {
+            const double twinTime = twin != nullptr && twin->error.empty() ? Median(*twin) : -1;
+            out << (twinTime > 0 ? Format("%.3f", twinTime) : "") << " | "
+                << (twinTime > 0 ? Format("%.2f", time / twinTime) : "") << " | ";
+        }
+        // The one-thread twin must leave the same bytes as the shared pass.
+        std::vector<double> checksums = row.checksums;
+        if (twin != nullptr) {
+            checksums.insert(checksums.end(), twin->checksums.begin(), twin->checksums.end());
+        }
+        if (!checksums.empty()) {
+            const bool agree = std::all_of(checksums.begin(), checksums.end(),
+                                           [&](double c) { return c == checksums.front(); });
+            out << (agree ? Hex32(static_cast<std::uint32_t>(checksums.front())) : "varies");
         }
         out << " |\n";
     }
     out.flush();
+}
+
+bool CTableReporter::IsOneThreadTwin(const Row& row) {
+    return row.operation.rfind(kOneThreadPrefix, 0) == 0;
+}
+
+std::string CTableReporter::RatioTo(double time, const std::string& floor,
+                                    const std::string& size) const {
+    const Row* floorRow = Find(floor, size);
+    const double floorTime = floorRow != nullptr ? Median(*floorRow) : -1;
+    return time > 0 && floorTime > 0 ? Format("%.2f", time / floorTime) : "";
 }

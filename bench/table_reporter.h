@@ -1,9 +1,13 @@
 // A reporter that keeps quiet while the suite runs (one progress line a
 // benchmark on the error stream) and at the end prints one Markdown table:
-// each benchmark's median real time, its ratio to Floor/Memcpy of the same
+// each benchmark's median real time, its ratios to Floor/Memcpy (one thread)
+// and Floor/Memcpy2 (the copy shared between two threads) of the same
 // picture size measured in the same run, for the loader also the ratio to
 // Floor/Fread, and the checksum of its output ("varies" when repetitions
-// disagree, which means the operation is not deterministic).
+// disagree, which means the operation is not deterministic). Where the suite
+// timed one-thread twins (OneThread/NAME), each row also shows its twin's
+// median and its own time as a multiple of it, and the twin's checksums
+// count among the row's.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,6 +15,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The name prefix of a benchmark's one-thread twin.
+inline constexpr const char* kOneThreadPrefix = "OneThread/";
 
 class CTableReporter final : public benchmark::BenchmarkReporter {
    public:
@@ -32,6 +39,9 @@ class CTableReporter final : public benchmark::BenchmarkReporter {
     Row& RowFor(const std::string& name);
     const Row* Find(const std::string& operation, const std::string& size) const;
     static double Median(const Row& row);
+    static bool IsOneThreadTwin(const Row& row);
+    // time / the median of `floor` at `size`, formatted; empty without one.
+    std::string RatioTo(double time, const std::string& floor, const std::string& size) const;
 
     std::vector<Row> m_rows;
 };

@@ -26,7 +26,7 @@
 #include "imaging/pixel_walk.h"
 #include "imaging/vector_clones.h"
 #include "imaging/vector_path.h"
-#include "platform/two_halves.h"
+#include "platform/row_sharing.h"
 
 // How many workers may share a pass's rows; a run's `worker` is below it.
 inline constexpr std::size_t kRowWorkers = 2;
@@ -72,18 +72,18 @@ void RunVectorFirst(Rule& rule, const PixelRun& run) {
     rule.Plain(run.After(taken));
 }
 
-// Calls rows(half, firstRow, endRow) so that every row is passed once: the
-// rows shared between the two workers when `shareable` and the pixels of a
+// Calls rows(worker, firstRow, endRow) so that every row is passed once: in
+// pieces shared between the two workers when `shareable` and the pixels of a
 // row end before the next row starts, else all of them to worker 0. A pass
-// is shareable when each worker writes only rows of its own and reads none
-// that the other writes.
+// is shareable when each piece writes only rows of its own and reads none
+// that another piece writes.
 template <class Rows>
 void ForRowShares(const ImageGeometry& geometry, bool shareable, Rows rows) {
     if (!shareable || !PackedPixels(geometry)) {
         rows(0, 0, geometry.height);
         return;
     }
-    ForTwoHalves(geometry.width, geometry.height, rows);
+    ForRowPieces(geometry.width, geometry.height, rows);
 }
 
 // Calls run(pixelRun) for each stretch of back-to-back pixels of rows

@@ -17,7 +17,7 @@
 #include "imaging/plane_utils.h"
 #include "imaging/thinning_record.h"
 #include "imaging/vector_clones.h"
-#include "platform/two_halves.h"
+#include "platform/row_sharing.h"
 
 namespace {
 

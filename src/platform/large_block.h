@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/two_halves.h"
+#include "platform/row_sharing.h"
 
 // `bytes` bytes (a distinct block even for 0); null when they cannot be had.
 std::uint8_t* AllocateLargeBlock(std::size_t bytes);
