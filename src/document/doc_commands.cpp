@@ -59,6 +59,19 @@ void CTessiloDoc::RunShapeCommand(std::int32_t (*run)(std::uint8_t*, std::uint8_
     m_host.EndWaitCursor();
 }
 
+// Shrink, expand and noise removal write, copy back and paint their result
+// in one pass where the surface has the plane's geometry.
+void CTessiloDoc::RunNeighbourCommand(NeighbourOperation operation) {
+    m_host.BeginWaitCursor();
+    std::uint32_t* painted = RightSurfaceBitsFor(g_geometry);
+    if (planes::ShapeShowing(operation, g_geometry, m_pBinary, m_pWork, painted) == 0 ||
+        painted == nullptr) {
+        PaintRightSurfaceCopying(m_pWork, m_pBinary);
+    }
+    m_host.UpdateAllViews();
+    m_host.EndWaitCursor();
+}
+
 void CTessiloDoc::ShowGreyResult() {
     // A new grey image invalidates any binarization: it must run again before
     // a shape command.
@@ -88,18 +101,9 @@ void CTessiloDoc::OnBinHysteresis() {
 
 void CTessiloDoc::OnThin() { RunShapeCommand(Thin); }
 void CTessiloDoc::OnThin2() { RunShapeCommand(ThinToStable); }
-void CTessiloDoc::OnShrink() {
-    RunShapeCommand(
-        [](std::uint8_t* source, std::uint8_t* result) { return Shrink(source, result); });
-}
-void CTessiloDoc::OnExpand() {
-    RunShapeCommand(
-        [](std::uint8_t* source, std::uint8_t* result) { return Expand(source, result); });
-}
-void CTessiloDoc::OnDenoise() {
-    RunShapeCommand(
-        [](std::uint8_t* source, std::uint8_t* result) { return RemoveNoise(source, result); });
-}
+void CTessiloDoc::OnShrink() { RunNeighbourCommand(NeighbourOperation::Shrink); }
+void CTessiloDoc::OnExpand() { RunNeighbourCommand(NeighbourOperation::Expand); }
+void CTessiloDoc::OnDenoise() { RunNeighbourCommand(NeighbourOperation::RemoveNoise); }
 
 void CTessiloDoc::OnUpdateMono(CCmdUI& ui) { ui.SetCheck(m_greyMode == GREY_MONO ? 1 : 0); }
 void CTessiloDoc::OnUpdateMono2(CCmdUI& ui) { ui.SetCheck(m_greyMode == GREY_MONO2 ? 1 : 0); }

@@ -20,6 +20,7 @@
 #include "framework/command_map.h"
 #include "framework/host.h"
 #include "imaging/geometry.h"
+#include "imaging/shape.h"
 
 // Where the planes come from. Tests substitute one that fails on demand.
 class CPlaneAllocator {
@@ -114,6 +115,7 @@ class CTessiloDoc {
     void RunGreyCommand(std::int32_t mode, PaintingOperation run);
     void RunBinaryCommand(std::int32_t mode, PaintingOperation run);
     void RunShapeCommand(std::int32_t (*run)(std::uint8_t*, std::uint8_t*));
+    void RunNeighbourCommand(NeighbourOperation operation);
 
     // After a failed plane allocation: no planes, geometry 0, popups 1 to 3
     // grayed, no surfaces, the untitled caption, as at start-up, so nothing

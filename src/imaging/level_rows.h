@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Columns such an operation takes at a time, so that its row buffers fit on
-// the stack whatever the width of the image.
+// Columns such an operation takes at a time, so that each of its rows of
+// levels stays small whatever the width of the image.
 inline constexpr std::int32_t kStripWidth = 4096;
 
 // levels[i] = pixels[3 * i + 2] for i in 0..count-1.

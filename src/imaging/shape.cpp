@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 
 #include "imaging/level_rows.h"
+#include "imaging/painting_passes.h"
 #include "imaging/pixel_access.h"
+#include "imaging/plane_paint.h"
 #include "imaging/plane_utils.h"
 #include "imaging/row_driver.h"
 
 namespace {
 
 enum class Paint { Black, White, Keep };
-enum class Operation { Shrink, Expand, RemoveNoise };
 
 // counts[i] = the black pixels among the eight neighbours of pixel i of the
 // middle row, for i in 1..count; the rows hold levels from one column left.
@@ -29,15 +32,16 @@ TESSILO_VECTOR_CLONES void CountBlackRow(const std::uint8_t* __restrict up,
 
 // Turns counts[1..count] into the levels `operation` gives those pixels:
 // for RemoveNoise 255 where the pixel whitens and 0 where it keeps its bytes.
-TESSILO_VECTOR_CLONES void DecideRow(Operation operation, std::uint8_t* counts, std::size_t count) {
+TESSILO_VECTOR_CLONES void DecideRow(NeighbourOperation operation, std::uint8_t* counts,
+                                     std::size_t count) {
     switch (operation) {
-        case Operation::Shrink:
+        case NeighbourOperation::Shrink:
             for (std::size_t i = 1; i <= count; ++i) counts[i] = counts[i] == 8 ? kBlack : kWhite;
             break;
-        case Operation::Expand:
+        case NeighbourOperation::Expand:
             for (std::size_t i = 1; i <= count; ++i) counts[i] = counts[i] > 0 ? kBlack : kWhite;
             break;
-        case Operation::RemoveNoise:
+        case NeighbourOperation::RemoveNoise:
             for (std::size_t i = 1; i <= count; ++i) counts[i] = counts[i] == 0 ? kWhite : 0;
             break;
     }
@@ -45,10 +49,10 @@ TESSILO_VECTOR_CLONES void DecideRow(Operation operation, std::uint8_t* counts, 
 
 // Writes the `count` pixels of a row from counts[1..count], as `operation`
 // rules; `source` and `destination` point at the first of them.
-void PaintRow(Operation operation, std::uint8_t* counts, const std::uint8_t* source,
+void PaintRow(NeighbourOperation operation, std::uint8_t* counts, const std::uint8_t* source,
               std::uint8_t* destination, std::size_t count) {
     DecideRow(operation, counts, count);
-    if (operation == Operation::RemoveNoise) {
+    if (operation == NeighbourOperation::RemoveNoise) {
         // White is all bits set, so or-ing it in whitens and or-ing 0 keeps.
         WhitenByLevels(counts + 1, source, destination, count);
     } else {
@@ -56,49 +60,65 @@ void PaintRow(Operation operation, std::uint8_t* counts, const std::uint8_t* sou
     }
 }
 
-// Rows firstRow..endRow-1 of a packed image, a row of strips at a time.
-// Each strip's rows of levels carry a column either side, and the rows above
-// the first and below the last of the image are read as white: the
-// neighbours outside the image count as not black, so the outermost pixels
-// take the same path as the others.
+// Rows firstRow..endRow-1 of a packed image, a row at a time, each row a
+// strip of kStripWidth columns at a time. Each strip's rows of levels carry a
+// column either side, and the rows above the first and below the last of the
+// image are read as white: the neighbours outside the image count as not
+// black, so the outermost pixels take the same path as the others. Once a row
+// of `destination` is whole, rowWritten(row) is called; by then this call has
+// read every source row up to row + 1 for the last time.
+template <class RowWritten>
 void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width,
-                     std::int32_t height, Operation operation, std::int32_t firstRow,
-                     std::int32_t endRow) {
-    std::array<std::uint8_t, 4 * (kStripWidth + 2)> rows;
+                     std::int32_t height, NeighbourOperation operation, std::int32_t firstRow,
+                     std::int32_t endRow, RowWritten rowWritten) {
+    // Per strip: three rows of levels, taking turns as the rows above, at
+    // and below the one being written, then the counts.
+    constexpr std::size_t kSpanBytes = kStripWidth + 2;
+    constexpr std::size_t kStripBytes = 4 * kSpanBytes;
+    const std::int32_t strips = (width + kStripWidth - 1) / kStripWidth;
+    std::vector<std::uint8_t> levels(static_cast<std::size_t>(strips) * kStripBytes);
     const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 3;
-    for (std::int32_t first = 0; first < width; first += kStripWidth) {
-        const auto count = static_cast<std::size_t>(std::min(kStripWidth, width - first));
+    auto stripCount = [width](std::int32_t strip) {
+        return static_cast<std::size_t>(std::min(kStripWidth, width - strip * kStripWidth));
+    };
+    auto levelRow = [&](std::int32_t strip, std::int32_t row) {
+        return levels.data() + static_cast<std::size_t>(strip) * kStripBytes +
+               static_cast<std::size_t>(row - firstRow + 1) % 3 * kSpanBytes;
+    };
+    auto read = [&](std::int32_t strip, std::int32_t row) {
+        const std::int32_t first = strip * kStripWidth;
+        const std::size_t count = stripCount(strip);
         const std::size_t span = count + 2;
-        std::uint8_t* up = rows.data();
-        std::uint8_t* mid = up + span;
-        std::uint8_t* down = mid + span;
-        std::uint8_t* counts = down + span;
+        std::uint8_t* into = levelRow(strip, row);
+        if (row < 0 || row >= height) {
+            std::fill_n(into, span, kWhite);
+            return;
+        }
         const bool leftEdge = first == 0;
         const bool rightEdge = first + static_cast<std::int32_t>(count) == width;
-        auto read = [&](std::int32_t row, std::uint8_t* levels) {
-            if (row < 0 || row >= height) {
-                std::fill_n(levels, span, kWhite);
-                return;
-            }
-            const std::uint8_t* start = source + row * rowBytes + first * std::ptrdiff_t{3};
-            // The strip's own columns, and the one either side where the image has it.
-            ReadLevels(leftEdge ? start : start - 3, leftEdge ? levels + 1 : levels,
-                       count + (leftEdge ? 0 : 1) + (rightEdge ? 0 : 1));
-            if (leftEdge) levels[0] = kWhite;
-            if (rightEdge) levels[span - 1] = kWhite;
-        };
-        read(firstRow - 1, up);
-        read(firstRow, mid);
-        for (std::int32_t row = firstRow; row < endRow; ++row) {
-            read(row + 1, down);
-            CountBlackRow(up, mid, down, counts, count);
-            const std::ptrdiff_t at = row * rowBytes + first * std::ptrdiff_t{3};
+        const std::uint8_t* start = source + row * rowBytes + first * std::ptrdiff_t{3};
+        // The strip's own columns, and the one either side where the image has it.
+        ReadLevels(leftEdge ? start : start - 3, leftEdge ? into + 1 : into,
+                   count + (leftEdge ? 0 : 1) + (rightEdge ? 0 : 1));
+        if (leftEdge) into[0] = kWhite;
+        if (rightEdge) into[span - 1] = kWhite;
+    };
+    for (std::int32_t strip = 0; strip < strips; ++strip) {
+        read(strip, firstRow - 1);
+        read(strip, firstRow);
+    }
+    for (std::int32_t row = firstRow; row < endRow; ++row) {
+        for (std::int32_t strip = 0; strip < strips; ++strip) {
+            read(strip, row + 1);
+            const std::size_t count = stripCount(strip);
+            std::uint8_t* counts =
+                levels.data() + static_cast<std::size_t>(strip) * kStripBytes + 3 * kSpanBytes;
+            CountBlackRow(levelRow(strip, row - 1), levelRow(strip, row), levelRow(strip, row + 1),
+                          counts, count);
+            const std::ptrdiff_t at = row * rowBytes + strip * std::ptrdiff_t{kStripWidth} * 3;
             PaintRow(operation, counts, source + at, destination + at, count);
-            std::uint8_t* oldUp = up;
-            up = mid;
-            mid = down;
-            down = oldUp;
         }
+        rowWritten(row);
     }
 }
 
@@ -112,12 +132,12 @@ struct NeighbourRule {
     const ImageGeometry& geometry;
     const std::uint8_t* source;
     std::uint8_t* destination;
-    Operation operation;
+    NeighbourOperation operation;
     Decide decide;
 
     void Rows(std::int32_t firstRow, std::int32_t endRow) const {
         PaintPackedRows(source, destination, geometry.width, geometry.height, operation, firstRow,
-                        endRow);
+                        endRow, [](std::int32_t) {});
     }
     void Pixel(std::int32_t row, std::int32_t column) const {
         const ImageGeometry& g = geometry;
@@ -136,31 +156,95 @@ struct NeighbourRule {
 
 template <typename Decide>
 std::int32_t PaintByNeighbours(const ImageGeometry& geometry, const std::uint8_t* source,
-                               std::uint8_t* destination, Operation operation, Decide decide) {
+                               std::uint8_t* destination, NeighbourOperation operation,
+                               Decide decide) {
     if (source == nullptr || destination == nullptr || !GeometryUsable(geometry)) return 0;
     NeighbourRule<Decide> rule{geometry, source, destination, operation, decide};
     ForEveryNeighbourhood(geometry, source == destination, rule);
     return -1;
 }
 
+// Shrink, expand or noise removal from `source` into `destination`, where
+// each whole row of the result also goes over `source` and into `painted`
+// while it is still in the cache. A row of the source can take the result
+// once no row still to be written reads it: in a piece of rows, once the row
+// below it is written, except the piece's first and last rows, which the
+// pieces above and below read; those follow when every piece is done.
+struct ShowingRule {
+    const ImageGeometry& geometry;
+    std::uint8_t* source;
+    std::uint8_t* destination;
+    std::uint32_t* painted;
+    NeighbourOperation operation;
+    std::array<std::vector<std::int32_t>, kRowWorkers> seams;
+
+    void Rows(std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
+        PaintPackedRows(source, destination, geometry.width, geometry.height, operation, firstRow,
+                        endRow, [&](std::int32_t row) {
+                            if (row == firstRow || row == endRow - 1) {
+                                seams[static_cast<std::size_t>(worker)].push_back(row);
+                            } else {
+                                Show(worker, row);
+                            }
+                        });
+    }
+    void Show(std::int32_t worker, std::int32_t row) const {
+        const auto rowBytes = static_cast<std::size_t>(geometry.width) * 3;
+        const std::size_t at = static_cast<std::size_t>(row) * rowBytes;
+        std::memcpy(source + at, destination + at, rowBytes);
+        PaintRows(geometry, destination, painted, worker, row, row + 1);
+    }
+    void ShowSeams() const {
+        for (const auto& rows : seams) {
+            for (const std::int32_t row : rows) Show(0, row);
+        }
+    }
+};
+
 }  // namespace
 
 std::int32_t planes::Shrink(const ImageGeometry& geometry, const std::uint8_t* source,
                             std::uint8_t* destination) {
-    return PaintByNeighbours(geometry, source, destination, Operation::Shrink,
+    return PaintByNeighbours(geometry, source, destination, NeighbourOperation::Shrink,
                              [](std::int32_t n) { return n == 8 ? Paint::Black : Paint::White; });
 }
 
 std::int32_t planes::Expand(const ImageGeometry& geometry, const std::uint8_t* source,
                             std::uint8_t* destination) {
-    return PaintByNeighbours(geometry, source, destination, Operation::Expand,
+    return PaintByNeighbours(geometry, source, destination, NeighbourOperation::Expand,
                              [](std::int32_t n) { return n > 0 ? Paint::Black : Paint::White; });
 }
 
 std::int32_t planes::RemoveNoise(const ImageGeometry& geometry, const std::uint8_t* source,
                                  std::uint8_t* destination) {
-    return PaintByNeighbours(geometry, source, destination, Operation::RemoveNoise,
+    return PaintByNeighbours(geometry, source, destination, NeighbourOperation::RemoveNoise,
                              [](std::int32_t n) { return n == 0 ? Paint::White : Paint::Keep; });
+}
+
+std::int32_t planes::ShapeShowing(NeighbourOperation operation, const ImageGeometry& geometry,
+                                  std::uint8_t* source, std::uint8_t* destination,
+                                  std::uint32_t* painted) {
+    std::int32_t (*const operations[])(const ImageGeometry&, const std::uint8_t*, std::uint8_t*) = {
+        planes::Shrink, planes::Expand, planes::RemoveNoise};
+    if (painted == nullptr || source == destination || !PackedRows(geometry)) {
+        const std::int32_t result =
+            operations[static_cast<std::size_t>(operation)](geometry, source, destination);
+        if (result == 0 || painted == nullptr) return result;
+        if (source == destination) {
+            PaintPlane(destination, geometry, painted);
+        } else {
+            PaintPlaneCopying(destination, geometry, painted, source);
+        }
+        return result;
+    }
+    if (source == nullptr || destination == nullptr) return 0;
+    ShowingRule rule{geometry, source, destination, painted, operation, {}};
+    ForRowShares(geometry, true,
+                 [&rule](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
+                     rule.Rows(worker, firstRow, endRow);
+                 });
+    rule.ShowSeams();
+    return -1;
 }
 
 std::int32_t Shrink(const std::uint8_t* source, std::uint8_t* destination) {

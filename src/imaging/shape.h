@@ -15,6 +15,8 @@
 
 #include "imaging/geometry.h"
 
+enum class NeighbourOperation { Shrink, Expand, RemoveNoise };
+
 namespace planes {
 std::int32_t Shrink(const ImageGeometry& geometry, const std::uint8_t* source,
                     std::uint8_t* destination);
@@ -22,6 +24,16 @@ std::int32_t Expand(const ImageGeometry& geometry, const std::uint8_t* source,
                     std::uint8_t* destination);
 std::int32_t RemoveNoise(const ImageGeometry& geometry, const std::uint8_t* source,
                          std::uint8_t* destination);
+
+// A shape command's pass: `operation` from `source` into `destination`, the
+// result also written over `source`, so that the next command continues from
+// it, and painted into `painted` (PaintPlane's pixels, see plane_paint.h).
+// The same bytes as the operation, CopyPlane from `destination` to `source`
+// and PaintPlane in turn, in one pass where the rows lie back to back. With
+// `painted` null, the operation alone. Result as the operation's; nothing is
+// written or painted when it refuses.
+std::int32_t ShapeShowing(NeighbourOperation operation, const ImageGeometry& geometry,
+                          std::uint8_t* source, std::uint8_t* destination, std::uint32_t* painted);
 }  // namespace planes
 
 std::int32_t Shrink(const std::uint8_t* source, std::uint8_t* destination);

@@ -348,6 +348,17 @@ void ExpectShapeMatches(const Plane& source, Size s, std::int32_t operation) {
         LaidPlane to = LayOut(Scratch(source), geometry);
         operations[operation - 1](from.data(), to.data());
         EXPECT_TRUE(SameInLayout(expected, to)) << "operation " << operation;
+
+        // A shape command's one pass: the result in both planes, and painted.
+        LaidPlane over = from;
+        LaidPlane showing = LayOut(Scratch(source), geometry);
+        Painted painted = Unpainted(s);
+        EXPECT_EQ(planes::ShapeShowing(static_cast<NeighbourOperation>(operation - 1), geometry,
+                                       over.data(), showing.data(), painted.data()),
+                  -1);
+        EXPECT_TRUE(SameInLayout(expected, showing)) << "operation " << operation << ", showing";
+        EXPECT_TRUE(SameInLayout(expected, over)) << "operation " << operation << ", over source";
+        ExpectSamePixels(PaintedByPaintPlane(showing, s), painted, s);
     });
 }
 
