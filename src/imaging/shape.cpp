@@ -72,18 +72,23 @@ void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std:
                      std::int32_t height, NeighbourOperation operation, std::int32_t firstRow,
                      std::int32_t endRow, RowWritten rowWritten) {
     // Per strip: three rows of levels, taking turns as the rows above, at
-    // and below the one being written, then the counts.
-    constexpr std::size_t kSpanBytes = kStripWidth + 2;
-    constexpr std::size_t kStripBytes = 4 * kSpanBytes;
+    // and below the one being written, then the counts. Each takes whole
+    // cache lines and three more: a load whose address agrees with an
+    // earlier store's in its low 12 bits waits for it, and with the rows of
+    // a full strip 4 KiB apart the counts' stores held up the next pixels'
+    // loads.
     const std::int32_t strips = (width + kStripWidth - 1) / kStripWidth;
-    std::vector<std::uint8_t> levels(static_cast<std::size_t>(strips) * kStripBytes);
+    const std::size_t spanBytes =
+        (static_cast<std::size_t>(std::min(width, kStripWidth)) + 2 + 63) / 64 * 64 + 3 * 64;
+    const std::size_t stripBytes = 4 * spanBytes;
+    std::vector<std::uint8_t> levels(static_cast<std::size_t>(strips) * stripBytes);
     const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 3;
     auto stripCount = [width](std::int32_t strip) {
         return static_cast<std::size_t>(std::min(kStripWidth, width - strip * kStripWidth));
     };
     auto levelRow = [&](std::int32_t strip, std::int32_t row) {
-        return levels.data() + static_cast<std::size_t>(strip) * kStripBytes +
-               static_cast<std::size_t>(row - firstRow + 1) % 3 * kSpanBytes;
+        return levels.data() + static_cast<std::size_t>(strip) * stripBytes +
+               static_cast<std::size_t>(row - firstRow + 1) % 3 * spanBytes;
     };
     auto read = [&](std::int32_t strip, std::int32_t row) {
         const std::int32_t first = strip * kStripWidth;
@@ -112,7 +117,7 @@ void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std:
             read(strip, row + 1);
             const std::size_t count = stripCount(strip);
             std::uint8_t* counts =
-                levels.data() + static_cast<std::size_t>(strip) * kStripBytes + 3 * kSpanBytes;
+                levels.data() + static_cast<std::size_t>(strip) * stripBytes + 3 * spanBytes;
             CountBlackRow(levelRow(strip, row - 1), levelRow(strip, row), levelRow(strip, row + 1),
                           counts, count);
             const std::ptrdiff_t at = row * rowBytes + strip * std::ptrdiff_t{kStripWidth} * 3;
@@ -165,11 +170,11 @@ std::int32_t PaintByNeighbours(const ImageGeometry& geometry, const std::uint8_t
 }
 
 // Shrink, expand or noise removal from `source` into `destination`, where
-// each whole row of the result also goes over `source` and into `painted`
-// while it is still in the cache. A row of the source can take the result
-// once no row still to be written reads it: in a piece of rows, once the row
-// below it is written, except the piece's first and last rows, which the
-// pieces above and below read; those follow when every piece is done.
+// the rows of the result also go over `source` and into `painted` a few at a
+// time, while they are still in the cache. A row of the source can take the
+// result once no row still to be written reads it: in a piece of rows, once
+// the row below it is written, except the piece's first and last rows, which
+// the pieces above and below read; those follow when every piece is done.
 struct ShowingRule {
     const ImageGeometry& geometry;
     std::uint8_t* source;
@@ -178,25 +183,36 @@ struct ShowingRule {
     NeighbourOperation operation;
     std::array<std::vector<std::int32_t>, kRowWorkers> seams;
 
+    // Pixels shown at a time: a row at a time cost more in calls than the
+    // single pass saved on a megapixel.
+    static constexpr std::int32_t kShowPixels = 1 << 15;
+
     void Rows(std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
+        const std::int32_t batch = std::max(1, kShowPixels / geometry.width);
+        const std::int32_t lastRow = endRow - 1;
+        std::int32_t unshown = firstRow + 1;
         PaintPackedRows(source, destination, geometry.width, geometry.height, operation, firstRow,
                         endRow, [&](std::int32_t row) {
-                            if (row == firstRow || row == endRow - 1) {
-                                seams[static_cast<std::size_t>(worker)].push_back(row);
-                            } else {
-                                Show(worker, row);
+                            if (row < lastRow && row + 1 - unshown >= batch) {
+                                Show(worker, unshown, row + 1);
+                                unshown = row + 1;
                             }
                         });
+        if (unshown < lastRow) Show(worker, unshown, lastRow);
+        auto& workerSeams = seams[static_cast<std::size_t>(worker)];
+        workerSeams.push_back(firstRow);
+        if (lastRow != firstRow) workerSeams.push_back(lastRow);
     }
-    void Show(std::int32_t worker, std::int32_t row) const {
+    void Show(std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) const {
         const auto rowBytes = static_cast<std::size_t>(geometry.width) * 3;
-        const std::size_t at = static_cast<std::size_t>(row) * rowBytes;
-        std::memcpy(source + at, destination + at, rowBytes);
-        PaintRows(geometry, destination, painted, worker, row, row + 1);
+        const std::size_t at = static_cast<std::size_t>(firstRow) * rowBytes;
+        std::memcpy(source + at, destination + at,
+                    static_cast<std::size_t>(endRow - firstRow) * rowBytes);
+        PaintRows(geometry, destination, painted, worker, firstRow, endRow);
     }
     void ShowSeams() const {
         for (const auto& rows : seams) {
-            for (const std::int32_t row : rows) Show(0, row);
+            for (const std::int32_t row : rows) Show(0, row, row + 1);
         }
     }
 };
