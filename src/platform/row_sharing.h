@@ -7,13 +7,12 @@
 // the next one: the calling thread from the top down, the second from the
 // bottom up, so that each streams through memory in one direction (handing
 // out pieces in turn made the fastest passes 15 to 30 % slower than halves).
-// The calling thread starts at once, and when the other
-// program on the machine keeps the second thread from running, the caller
-// takes every piece itself and waits only for a piece the second thread has
-// begun. Each piece writes only rows of its own and reads none another piece
-// writes, so the result is the same bytes as one pass. Small planes, a single
-// processor or a system that will not start a thread take every row on the
-// calling thread.
+// The calling thread starts at once, and when another program on the machine
+// keeps the second thread from running, the caller takes every piece itself
+// and waits only for a piece the second thread has begun. Each piece writes
+// only rows of its own and reads none another piece writes, so the result is
+// the same bytes as one pass. Small planes, a single processor or a system
+// that will not start a thread take every row on the calling thread.
 #pragma once
 
 #include <algorithm>
@@ -37,12 +36,13 @@ inline constexpr std::size_t kMostPieces = 65535;
 // 0 on the calling thread and 1 on the second.
 using PieceCall = void (*)(void* context, std::int32_t worker, std::int32_t piece);
 
-// Calls call(context, worker, piece) once for each piece 0..pieces-1 (at most
-// kMostPieces), the calling thread taking them from the first and the second thread from the last,
-// and returns when every piece has returned; the first exception from a piece reaches the caller
-// then, after the other pieces have run. Returns false having called nothing when there is no
-// second thread to be had (none could be started, another caller has it, or passes are kept on one
-// thread).
+// Calls call(context, worker, piece) once for each piece 0..pieces-1 (at
+// most kMostPieces), the calling thread taking them from the first and the
+// second thread from the last, and returns when every piece has returned;
+// the first exception from a piece reaches the caller then, after the other
+// pieces have run. Returns false having called nothing when there is no
+// second thread to be had (none could be started, another caller has it, or
+// passes are kept on one thread).
 bool SharePieces(std::int32_t pieces, PieceCall call, void* context);
 
 // SharePieces for a callable: piece(worker, index).
