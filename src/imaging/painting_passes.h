@@ -99,10 +99,6 @@ inline void PaintRows(const ImageGeometry& geometry, const std::uint8_t* plane,
         return;
     }
     paint.next += static_cast<std::size_t>(firstRow) * static_cast<std::size_t>(geometry.width);
-    for (std::int32_t row = firstRow; row < endRow; ++row) {
-        for (std::int32_t column = 0; column < geometry.width; ++column) {
-            paint.Pixel(static_cast<std::ptrdiff_t>(row) * geometry.rowStride +
-                        static_cast<std::ptrdiff_t>(column) * geometry.bytesPerPixel);
-        }
-    }
+    ForEachPixelOfRows(geometry, firstRow, endRow,
+                       [&paint](std::ptrdiff_t offset) { paint.Pixel(offset); });
 }

@@ -22,22 +22,30 @@ inline bool GeometryUsable(const ImageGeometry& geometry) {
                           geometry.rowStride);
 }
 
-// Rows from the top, pixels from the left; visit(offset) once per pixel.
+// Rows firstRow..endRow-1 from the top, pixels from the left; visit(offset)
+// once per pixel.
 template <class Visit>
-void ForEachPixel(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
-                  std::int32_t rowStride, Visit visit) {
-    for (std::int32_t row = 0; row < height; ++row) {
-        std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * rowStride;
-        for (std::int32_t column = 0; column < width; ++column, offset += bytesPerPixel) {
+void ForEachPixelOfRows(const ImageGeometry& geometry, std::int32_t firstRow, std::int32_t endRow,
+                        Visit visit) {
+    for (std::int32_t row = firstRow; row < endRow; ++row) {
+        std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * geometry.rowStride;
+        for (std::int32_t column = 0; column < geometry.width;
+             ++column, offset += geometry.bytesPerPixel) {
             visit(offset);
         }
     }
 }
 
+// Rows from the top, pixels from the left; visit(offset) once per pixel.
+template <class Visit>
+void ForEachPixel(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
+                  std::int32_t rowStride, Visit visit) {
+    ForEachPixelOfRows(ImageGeometry{width, height, bytesPerPixel, rowStride, 0}, 0, height, visit);
+}
+
 template <class Visit>
 void ForEachPixel(const ImageGeometry& geometry, Visit visit) {
-    ForEachPixel(geometry.width, geometry.height, geometry.bytesPerPixel, geometry.rowStride,
-                 visit);
+    ForEachPixelOfRows(geometry, 0, geometry.height, visit);
 }
 
 // Grey and two-level planes carry one level in all three bytes of a pixel.
