@@ -19,6 +19,7 @@
 #include "imaging/plane_utils.h"
 #include "imaging/thinning_record.h"
 #include "imaging/vector_clones.h"
+#include "platform/large_block.h"
 #include "platform/row_sharing.h"
 
 namespace {
@@ -339,17 +340,30 @@ class PendingWords {
         return removed;
     }
 
-    // Whitens in `plane`, which holds the image the bit sets were made of,
-    // every pixel removed since.
-    void WriteRemovals(std::uint8_t* plane) const {
+    // Whitens every pixel removed since the bit sets were made in `plane`,
+    // which still holds the image they were made of, and in `also`. A picture of black and white
+    // alone keeps its white bits as they were made, so that what was neither white nor is black now
+    // was removed; any other is read again.
+    void WriteRemovals(std::uint8_t* plane, std::uint8_t* also) const {
         const auto w = static_cast<std::size_t>(m_width);
-        std::vector<std::uint64_t> was(2 * m_words);
+        std::vector<std::uint64_t> removed(2 * m_words);
+        // The columns of the last word that lie in the row.
+        const std::size_t last = 1 + (w - 1) / 64;
+        const std::uint64_t inRow = ~std::uint64_t{0} >> (63 - (w - 1) % 64);
         for (std::size_t row = 0; row < static_cast<std::size_t>(m_height); ++row) {
-            ReadLevelBits(plane + row * w * 3, w, was.data(), was.data() + m_words);
             const std::uint64_t* black = &m_black[row * m_words];
-            for (std::size_t x = 0; x < m_words; ++x) was[x] &= ~black[x];
-            ForEachSetBit(was.data(), w, [&](std::size_t column) {
-                WhitenPixel(plane, static_cast<std::ptrdiff_t>(row * w + column));
+            if (m_binary) {
+                const std::uint64_t* white = &m_white[row * m_words];
+                for (std::size_t x = 1; x <= last; ++x) removed[x] = ~(white[x] | black[x]);
+                removed[last] &= inRow;
+            } else {
+                ReadLevelBits(plane + row * w * 3, w, removed.data(), removed.data() + m_words);
+                for (std::size_t x = 0; x < m_words; ++x) removed[x] &= ~black[x];
+            }
+            ForEachSetBit(removed.data(), w, [&](std::size_t column) {
+                const auto pixel = static_cast<std::ptrdiff_t>(row * w + column);
+                WhitenPixel(plane, pixel);
+                WhitenPixel(also, pixel);
             });
         }
     }
@@ -465,7 +479,7 @@ class PendingWords {
     // Turns the pixels white and flags around them.
     [[gnu::always_inline]] void RemoveNow(const Removal& removal) {
         m_black[removal.at] &= ~removal.bits;
-        m_white[removal.at] |= removal.bits;
+        if (!m_binary) m_white[removal.at] |= removal.bits;
         FlagAround(removal.at, removal.bits, removal.passes);
     }
 
@@ -677,24 +691,28 @@ std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result, const ImageGeometry
     return Total(removed);
 }
 
+struct LargeBlockFree {
+    void operator()(std::uint8_t* block) const { FreeLargeBlock(block); }
+};
+
 // Sweeps of packed planes that start equal until one removes nothing.
 template <class Watch>
 void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                              std::int32_t height, Watch& watch) {
-    const std::size_t pixels = static_cast<std::size_t>(width) * height;
-    const std::size_t planeBytes = pixels * 3;
-    // The state of the later sweeps is scratch in the first plane.
-    void* scratch = first;
-    std::size_t room = planeBytes;
-    const std::size_t stateBytes = PendingWords::BytesFor(width, height);
     if (width < 3 || height < 3) {
         // No pixel has the neighbours a template needs: one sweep, empty.
         watch.Swept(PassCounts{});
-    } else if (std::align(alignof(std::uint64_t), stateBytes, scratch, room) != nullptr) {
-        PendingWords pending(scratch, second, width, height);
+        return;
+    }
+    // The state of the later sweeps takes a block of its own; both planes
+    // take the removals at the end.
+    const std::unique_ptr<std::uint8_t, LargeBlockFree> block(
+        AllocateLargeBlock(PendingWords::BytesFor(width, height)));
+    if (block) {
+        PendingWords pending(block.get(), second, width, height);
         // The first sweep judges every pixel. A removal in pass j flags its
         // neighbours for passes 0..j of the next sweep; later passes of this
-        // sweep judge everything anyway. The plane takes the removals at the
+        // sweep judge everything anyway. The planes take the removals at the
         // end, with those of the later sweeps.
         PassCounts removed = HalvesSweep(second, width, height,
                                          [&](std::size_t j, std::size_t row, std::size_t column) {
@@ -707,16 +725,15 @@ void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
             for (std::size_t j = 0; j < kPasses; ++j) removed[j] = pending.RunPass(j, watch);
             watch.Swept(removed);
         }
-        pending.WriteRemovals(second);
-    } else {
-        // A plane a few dozen columns wide, whose words of padding would
-        // take more than the plane: whole sweeps until one removes nothing.
-        while (Sweep(first, second, ImageGeometry{width, height, 3, width * 3, 0}, watch) > 0) {
-            std::memcpy(first, second, planeBytes);
-        }
+        pending.WriteRemovals(second, first);
+        return;
     }
-    // The last sweep removed nothing, so its snapshots equal the result.
-    std::memcpy(first, second, planeBytes);
+    // Without memory for the state, whole sweeps until one removes nothing.
+    // The last removed nothing, so its snapshots equal the result.
+    while (Sweep(first, second, ImageGeometry{width, height, 3, width * 3, 0}, watch) > 0) {
+        std::memcpy(first, second,
+                    static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 // neighbourhood alone.
 //
 // The results, first and second plane both, are byte for byte those of the
-// plain sweeps; the first plane serves as scratch meanwhile.
+// plain sweeps. The bit sets of the later sweeps take a block of their own.
 #pragma once
 
 #include <array>
