@@ -181,8 +181,8 @@ auto RowsOf(const std::uint8_t* plane, std::int32_t width) {
 // holds the image as the passes leave it. A pass sees the rows below
 // unchanged by itself and keeps the row above as it was before its own
 // removals, so each pass judges the image as the previous one left it. Reads
-// no row before the passes reach it; calls removed(j, row, column) for each
-// pixel pass j removes.
+// no row before the passes reach it; calls removed(j, row, column, bits) for
+// each word of a row where pass j removes pixels: bit i for column + i.
 template <class RowAt, class Removed>
 void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Removed removed) {
     if (width < 3 || height < 3) return;
@@ -219,9 +219,10 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
                 mid.black[x] &= ~marks[x];
                 mid.white[x] |= marks[x];
             }
-            ForEachSetBit(marks, w, [&](std::size_t column) {
-                removed(j, static_cast<std::size_t>(row), column);
-            });
+            for (std::size_t x = 1; x + 1 < words; ++x) {
+                if (marks[x] != 0)
+                    removed(j, static_cast<std::size_t>(row), (x - 1) * 64, marks[x]);
+            }
         }
     }
 }
@@ -282,13 +283,13 @@ class PendingWords {
         }
     }
 
-    // Records that the pixel, black, turned white, and flags the words of
-    // its neighbours for the passes in `passes` (bit j for pass j). The
-    // halves of a sweep may call this at once, each for the rows ForTwoHalves
-    // gives it; RemoveHeld then finishes what they left.
-    void Removed(std::size_t row, std::size_t column, std::uint32_t passes) {
-        const Removal removal{row * m_words + column / 64 + 1, std::uint64_t{1} << (column % 64),
-                              passes};
+    // Records that the pixels `bits` of a word (bit i for column + i, column
+    // a multiple of 64), black, turned white, and flags the words of their
+    // neighbours for the passes in `passes` (bit j for pass j). The halves of
+    // a sweep may call this at once, each for the rows ForTwoHalves gives it;
+    // RemoveHeld then finishes what they left.
+    void Removed(std::size_t row, std::size_t column, std::uint64_t bits, std::uint32_t passes) {
+        const Removal removal{row * m_words + column / 64 + 1, bits, passes};
         const bool upper = removal.at < m_middleWord;
         const std::size_t first = upper ? 0 : m_middleWord;
         const std::size_t end = upper ? m_middleWord : Words(m_width, m_height);
@@ -607,10 +608,10 @@ std::int32_t PlainPass(std::uint8_t* test, std::uint8_t* result, const ImageGeom
     return removed;
 }
 
-// One sweep over the packed rows of `plane`: calls remove(j, row, column)
-// for each pixel pass j removes, which may whiten it in `plane`, and returns
-// what each pass removed. On a large plane the upper and the lower half of
-// the rows at once, each calling remove for rows of its own only.
+// One sweep over the packed rows of `plane`: calls remove(j, row, column,
+// bits) for the pixels pass j removes as PipelinedSweep does, which may
+// whiten them in `plane`, and returns what each pass removed. On a large plane the upper and the
+// lower half of the rows at once, each calling remove for rows of its own only.
 template <class Remove>
 PassCounts HalvesSweep(const std::uint8_t* plane, std::int32_t width, std::int32_t height,
                        Remove remove) {
@@ -619,9 +620,9 @@ PassCounts HalvesSweep(const std::uint8_t* plane, std::int32_t width, std::int32
     if (w * static_cast<std::size_t>(height) < kTwoHalvesPixels || height < 4 * kSeamReach) {
         PassCounts removed{};
         PipelinedSweep(planeRows, width, height,
-                       [&](std::size_t j, std::size_t row, std::size_t column) {
-                           ++removed[j];
-                           remove(j, row, column);
+                       [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
+                           removed[j] += std::popcount(bits);
+                           remove(j, row, column, bits);
                        });
         return removed;
     }
@@ -647,12 +648,12 @@ PassCounts HalvesSweep(const std::uint8_t* plane, std::int32_t width, std::int32
         // Counted on this half's own thread, away from the other's counts.
         PassCounts removed{};
         PipelinedSweep(rowAt, width, end - top,
-                       [&](std::size_t j, std::size_t row, std::size_t column) {
+                       [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
                            const auto imageRow = static_cast<std::size_t>(top) + row;
                            if (imageRow >= static_cast<std::size_t>(firstRow) &&
                                imageRow < static_cast<std::size_t>(endRow)) {
-                               ++removed[j];
-                               remove(j, imageRow, column);
+                               removed[j] += std::popcount(bits);
+                               remove(j, imageRow, column, bits);
                            }
                        });
         halves[static_cast<std::size_t>(half)] = removed;
@@ -668,13 +669,17 @@ template <class Watch>
 PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                        std::int32_t height, Watch& watch) {
     const auto w = static_cast<std::size_t>(width);
-    return HalvesSweep(second, width, height,
-                       [&](std::size_t j, std::size_t row, std::size_t column) {
-                           const auto pixel = static_cast<std::ptrdiff_t>(row * w + column);
-                           WhitenPixel(second, pixel);
-                           if (j + 1 < kPasses) WhitenPixel(first, pixel);
-                           watch.Removed(row, column, 1);
-                       });
+    return HalvesSweep(
+        second, width, height,
+        [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
+            for (std::uint64_t left = bits; left != 0; left &= left - 1) {
+                const auto pixel = static_cast<std::ptrdiff_t>(
+                    row * w + column + static_cast<std::size_t>(std::countr_zero(left)));
+                WhitenPixel(second, pixel);
+                if (j + 1 < kPasses) WhitenPixel(first, pixel);
+            }
+            watch.Removed(row, column, bits);
+        });
 }
 
 // One sweep; a packed `test` must equal `result` on entry. Returns how many
@@ -714,11 +719,12 @@ void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
         // neighbours for passes 0..j of the next sweep; later passes of this
         // sweep judge everything anyway. The planes take the removals at the
         // end, with those of the later sweeps.
-        PassCounts removed = HalvesSweep(second, width, height,
-                                         [&](std::size_t j, std::size_t row, std::size_t column) {
-                                             pending.Removed(row, column, (2u << j) - 1);
-                                             watch.Removed(row, column, 1);
-                                         });
+        PassCounts removed = HalvesSweep(
+            second, width, height,
+            [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
+                pending.Removed(row, column, bits, (2u << j) - 1);
+                watch.Removed(row, column, bits);
+            });
         pending.RemoveHeld();
         watch.Swept(removed);
         while (Total(removed) > 0) {
