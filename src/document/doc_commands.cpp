@@ -49,12 +49,12 @@ void CTessiloDoc::RunBinaryCommand(std::int32_t mode, PaintingOperation run) {
     m_host.UpdateAllViews();
 }
 
-void CTessiloDoc::RunShapeCommand(std::int32_t (*run)(std::uint8_t*, std::uint8_t*)) {
+// The thinnings leave their result in the binary plane as well, so that the
+// next shape command continues from it.
+void CTessiloDoc::RunThinning(std::int32_t (*run)(std::uint8_t*, std::uint8_t*)) {
     m_host.BeginWaitCursor();
     run(m_pBinary, m_pWork);
-    // The binary plane takes the result so that the next shape command
-    // continues from it, in the pass that paints the result.
-    PaintRightSurfaceCopying(m_pWork, m_pBinary);
+    PaintRightSurface(m_pWork);
     m_host.UpdateAllViews();
     m_host.EndWaitCursor();
 }
@@ -99,8 +99,8 @@ void CTessiloDoc::OnBinHysteresis() {
     RunBinaryCommand(BIN_HYSTERESIS, planes::BinarizeHysteresis);
 }
 
-void CTessiloDoc::OnThin() { RunShapeCommand(Thin); }
-void CTessiloDoc::OnThin2() { RunShapeCommand(ThinToStable); }
+void CTessiloDoc::OnThin() { RunThinning(ThinIntoBoth); }
+void CTessiloDoc::OnThin2() { RunThinning(ThinToStable); }
 void CTessiloDoc::OnShrink() { RunNeighbourCommand(NeighbourOperation::Shrink); }
 void CTessiloDoc::OnExpand() { RunNeighbourCommand(NeighbourOperation::Expand); }
 void CTessiloDoc::OnDenoise() { RunNeighbourCommand(NeighbourOperation::RemoveNoise); }

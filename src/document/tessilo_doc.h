@@ -114,7 +114,7 @@ class CTessiloDoc {
     // The steps every command of a kind shares; `run` is the image operation.
     void RunGreyCommand(std::int32_t mode, PaintingOperation run);
     void RunBinaryCommand(std::int32_t mode, PaintingOperation run);
-    void RunShapeCommand(std::int32_t (*run)(std::uint8_t*, std::uint8_t*));
+    void RunThinning(std::int32_t (*run)(std::uint8_t*, std::uint8_t*));
     void RunNeighbourCommand(NeighbourOperation operation);
 
     // After a failed plane allocation: no planes, geometry 0, popups 1 to 3

@@ -664,10 +664,11 @@ PassCounts HalvesSweep(const std::uint8_t* plane, std::int32_t width, std::int32
 }
 
 // One sweep of packed planes that start equal; the first ends as the fourth
-// pass's snapshot, the image after three passes.
+// pass's snapshot, the image after three passes, or with `firstTakesResult`
+// as the result.
 template <class Watch>
 PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
-                       std::int32_t height, Watch& watch) {
+                       std::int32_t height, Watch& watch, bool firstTakesResult = false) {
     const auto w = static_cast<std::size_t>(width);
     return HalvesSweep(
         second, width, height,
@@ -676,7 +677,7 @@ PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t w
                 const auto pixel = static_cast<std::ptrdiff_t>(
                     row * w + column + static_cast<std::size_t>(std::countr_zero(left)));
                 WhitenPixel(second, pixel);
-                if (j + 1 < kPasses) WhitenPixel(first, pixel);
+                if (j + 1 < kPasses || firstTakesResult) WhitenPixel(first, pixel);
             }
             watch.Removed(row, column, bits);
         });
@@ -744,8 +745,19 @@ void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
 
 }  // namespace
 
-void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry) {
-    WithWatch(geometry, [&](auto& watch) { Sweep(first, second, geometry, watch); });
+void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
+               bool firstTakesResult) {
+    WithWatch(geometry, [&](auto& watch) {
+        if (firstTakesResult && PackedRows(geometry)) {
+            watch.Swept(PackedSweep(first, second, geometry.width, geometry.height, watch, true));
+            return;
+        }
+        Sweep(first, second, geometry, watch);
+        if (firstTakesResult) {
+            CopyPlane(second, first, geometry.width, geometry.height, geometry.bytesPerPixel,
+                      geometry.rowStride);
+        }
+    });
 }
 
 void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry) {

@@ -72,7 +72,14 @@ std::int32_t ThinSweep(std::uint8_t* test, std::uint8_t* result, std::int32_t wi
 
 std::int32_t planes::Thin(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second) {
     if (!Prepare(g, first, second)) return 0;
-    SweepOnce(first, second, g);
+    SweepOnce(first, second, g, false);
+    return -1;
+}
+
+std::int32_t planes::ThinIntoBoth(const ImageGeometry& g, std::uint8_t* first,
+                                  std::uint8_t* second) {
+    if (!Prepare(g, first, second)) return 0;
+    SweepOnce(first, second, g, true);
     return -1;
 }
 
@@ -88,4 +95,8 @@ std::int32_t Thin(std::uint8_t* first, std::uint8_t* second) {
 }
 std::int32_t ThinToStable(std::uint8_t* first, std::uint8_t* second) {
     return planes::ThinToStable(g_geometry, first, second);
+}
+
+std::int32_t ThinIntoBoth(std::uint8_t* first, std::uint8_t* second) {
+    return planes::ThinIntoBoth(g_geometry, first, second);
 }

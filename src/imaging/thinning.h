@@ -13,7 +13,9 @@
 // result:
 //   - after Thin the first plane holds the snapshot of the fourth pass (the
 //     image after three passes) and the second the result;
-//   - after ThinToStable both hold the result.
+//   - after ThinToStable both hold the result;
+//   - ThinIntoBoth is Thin for a caller that keeps only the result: after
+//     it both hold the result of the one sweep.
 // Result -1 when done; 0, nothing changed, when a plane is null or width,
 // height, bytesPerPixel or rowStride is zero (or negative). The `planes` forms
 // touch no process-wide state, so they may run on several threads at once over
@@ -27,10 +29,12 @@
 namespace planes {
 std::int32_t Thin(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second);
 std::int32_t ThinToStable(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second);
+std::int32_t ThinIntoBoth(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second);
 }  // namespace planes
 
 std::int32_t Thin(std::uint8_t* first, std::uint8_t* second);
 std::int32_t ThinToStable(std::uint8_t* first, std::uint8_t* second);
+std::int32_t ThinIntoBoth(std::uint8_t* first, std::uint8_t* second);
 
 // One sweep of four passes; returns how many pixels turned white in `result`.
 // Checks nothing: its callers have.

@@ -526,8 +526,8 @@ TEST_P(FastForms, PaintingMatchesThePlainReading) {
     for (const Size s : kSizes) ExpectPaintMatches(Random(s, random, 3), s);
 }
 
-// Thin and ThinToStable, both planes, and one sweep on its own from a state
-// that is not yet stable, in the layouts given.
+// Thin, ThinToStable and ThinIntoBoth, both planes, and one sweep on its own
+// from a state that is not yet stable, in the layouts given.
 void ExpectThinningMatches(const Plane& input, Size s, const std::string& what,
                            std::span<const PlaneLayout> layouts = kPlaneLayouts) {
     for (const bool toStable : {false, true}) {
@@ -545,6 +545,17 @@ void ExpectThinningMatches(const Plane& input, Size s, const std::string& what,
             },
             layouts);
     }
+    const Plane thinned = plain::Thin(input, s, false).second;
+    InEveryLayout(
+        s.width, s.height,
+        [&](const ImageGeometry& geometry) {
+            LaidPlane first = LayOut(input, geometry);
+            LaidPlane second = LayOut(Scratch(input), geometry);
+            ThinIntoBoth(first.data(), second.data());
+            EXPECT_TRUE(SameInLayout(thinned, first)) << "ThinIntoBoth, first plane, " << what;
+            EXPECT_TRUE(SameInLayout(thinned, second)) << "ThinIntoBoth, second plane, " << what;
+        },
+        layouts);
     Plane plainTest = Scratch(input);
     Plane plainResult = input;
     const std::int32_t plainRemoved = plain::Sweep(plainTest, plainResult, s);

@@ -139,6 +139,7 @@ std::vector<Operation> Operations() {
         {"RemoveNoise", true, Window<RemoveNoise>, Planes<planes::RemoveNoise>},
         {"Thin", true, Thin, planes::Thin},
         {"ThinToStable", true, ThinToStable, planes::ThinToStable},
+        {"ThinIntoBoth", true, ThinIntoBoth, planes::ThinIntoBoth},
     };
 }
 
