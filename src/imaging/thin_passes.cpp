@@ -610,16 +610,28 @@ std::int32_t PlainPass(std::uint8_t* test, std::uint8_t* result, const ImageGeom
 
 // One sweep over the packed rows of `plane`: calls remove(j, row, column,
 // bits) for the pixels pass j removes as PipelinedSweep does, which may
-// whiten them in `plane`, and returns what each pass removed. On a large plane the upper and the
-// lower half of the rows at once, each calling remove for rows of its own only.
+// whiten them in `plane`, and returns what each pass removed. Each row goes
+// into `copy` as well, unless it is null, before any removal in it. On a
+// large plane the upper and the lower half of the rows at once, each
+// copying and calling remove for rows of its own only.
 template <class Remove>
-PassCounts HalvesSweep(const std::uint8_t* plane, std::int32_t width, std::int32_t height,
-                       Remove remove) {
+PassCounts HalvesSweep(const std::uint8_t* plane, std::uint8_t* copy, std::int32_t width,
+                       std::int32_t height, Remove remove) {
     const auto w = static_cast<std::size_t>(width);
     const auto planeRows = RowsOf(plane, width);
+    auto copyRow = [&](std::int32_t row, const std::uint8_t* from) {
+        if (copy != nullptr) std::memcpy(copy + static_cast<std::size_t>(row) * w * 3, from, w * 3);
+        return from;
+    };
+    if (width < 3 || height < 3) {
+        // Too small for a template to fit: the sweep reads no row.
+        if (copy != nullptr) std::memcpy(copy, plane, w * static_cast<std::size_t>(height) * 3);
+        return PassCounts{};
+    }
     if (w * static_cast<std::size_t>(height) < kTwoHalvesPixels || height < 4 * kSeamReach) {
         PassCounts removed{};
-        PipelinedSweep(planeRows, width, height,
+        PipelinedSweep([&](std::int32_t row) { return copyRow(row, planeRows(row)); }, width,
+                       height,
                        [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
                            removed[j] += std::popcount(bits);
                            remove(j, row, column, bits);
@@ -643,7 +655,8 @@ PassCounts HalvesSweep(const std::uint8_t* plane, std::int32_t width, std::int32
         auto rowAt = [&](std::int32_t row) {
             const std::int32_t imageRow = top + row;
             const bool inSeam = imageRow >= seamTop && imageRow < middle + kSeamReach;
-            return inSeam ? seamRows(imageRow - seamTop) : planeRows(imageRow);
+            const std::uint8_t* from = inSeam ? seamRows(imageRow - seamTop) : planeRows(imageRow);
+            return imageRow >= firstRow && imageRow < endRow ? copyRow(imageRow, from) : from;
         };
         // Counted on this half's own thread, away from the other's counts.
         PassCounts removed{};
@@ -663,16 +676,22 @@ PassCounts HalvesSweep(const std::uint8_t* plane, std::int32_t width, std::int32
     return removed;
 }
 
-// One sweep of packed planes that start equal; the first ends as the fourth
-// pass's snapshot, the image after three passes, or with `firstTakesResult`
-// as the result.
+// Which of the two planes holds the image when a sweep begins; the other
+// takes a copy of it as the sweep reads it.
+enum class Holds { kBoth, kFirst, kSecond };
+
+// One sweep of packed planes; the first ends as the fourth pass's snapshot,
+// the image after three passes, or with `firstTakesResult` as the result.
 template <class Watch>
 PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
-                       std::int32_t height, Watch& watch, bool firstTakesResult = false) {
+                       std::int32_t height, Watch& watch, Holds holds, bool firstTakesResult) {
     const auto w = static_cast<std::size_t>(width);
     return HalvesSweep(
-        second, width, height,
-        [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
+        holds == Holds::kSecond ? second : first,
+        holds == Holds::kBoth    ? nullptr
+        : holds == Holds::kFirst ? second
+                                 : first,
+        width, height, [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
             for (std::uint64_t left = bits; left != 0; left &= left - 1) {
                 const auto pixel = static_cast<std::ptrdiff_t>(
                     row * w + column + static_cast<std::size_t>(std::countr_zero(left)));
@@ -683,15 +702,21 @@ PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t w
         });
 }
 
-// One sweep; a packed `test` must equal `result` on entry. Returns how many
-// pixels it removed.
+// One sweep from the image that `holds` names, as PackedSweep leaves the
+// planes. Returns how many pixels it removed.
 template <class Watch>
-std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result, const ImageGeometry& g, Watch& watch) {
+std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result, const ImageGeometry& g, Watch& watch,
+                   Holds holds, bool testTakesResult = false) {
     PassCounts removed{};
     if (PackedRows(g)) {
-        removed = PackedSweep(test, result, g.width, g.height, watch);
+        removed = PackedSweep(test, result, g.width, g.height, watch, holds, testTakesResult);
     } else {
+        // Every pass copies the result into the test plane first.
+        if (holds == Holds::kFirst)
+            CopyPlane(test, result, g.width, g.height, g.bytesPerPixel, g.rowStride);
         for (std::size_t j = 0; j < kPasses; ++j) removed[j] = PlainPass(test, result, g, j, watch);
+        if (testTakesResult)
+            CopyPlane(result, test, g.width, g.height, g.bytesPerPixel, g.rowStride);
     }
     watch.Swept(removed);
     return Total(removed);
@@ -701,12 +726,16 @@ struct LargeBlockFree {
     void operator()(std::uint8_t* block) const { FreeLargeBlock(block); }
 };
 
-// Sweeps of packed planes that start equal until one removes nothing.
+// Sweeps of packed planes from the image in the first until one removes
+// nothing; both end as the result.
 template <class Watch>
 void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                              std::int32_t height, Watch& watch) {
+    const std::size_t planeBytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
     if (width < 3 || height < 3) {
         // No pixel has the neighbours a template needs: one sweep, empty.
+        std::memcpy(second, first, planeBytes);
         watch.Swept(PassCounts{});
         return;
     }
@@ -715,13 +744,14 @@ void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
     const std::unique_ptr<std::uint8_t, LargeBlockFree> block(
         AllocateLargeBlock(PendingWords::BytesFor(width, height)));
     if (block) {
-        PendingWords pending(block.get(), second, width, height);
-        // The first sweep judges every pixel. A removal in pass j flags its
-        // neighbours for passes 0..j of the next sweep; later passes of this
-        // sweep judge everything anyway. The planes take the removals at the
-        // end, with those of the later sweeps.
+        PendingWords pending(block.get(), first, width, height);
+        // The first sweep judges every pixel and copies the image into the
+        // second plane. A removal in pass j flags its neighbours for passes
+        // 0..j of the next sweep; later passes of this sweep judge everything
+        // anyway. The planes take the removals at the end, with those of the
+        // later sweeps.
         PassCounts removed = HalvesSweep(
-            second, width, height,
+            first, second, width, height,
             [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
                 pending.Removed(row, column, bits, (2u << j) - 1);
                 watch.Removed(row, column, bits);
@@ -737,9 +767,10 @@ void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
     }
     // Without memory for the state, whole sweeps until one removes nothing.
     // The last removed nothing, so its snapshots equal the result.
-    while (Sweep(first, second, ImageGeometry{width, height, 3, width * 3, 0}, watch) > 0) {
-        std::memcpy(first, second,
-                    static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    const ImageGeometry packed{width, height, 3, width * 3, 0};
+    for (Holds holds = Holds::kFirst; Sweep(first, second, packed, watch, holds) > 0;
+         holds = Holds::kBoth) {
+        std::memcpy(first, second, planeBytes);
     }
 }
 
@@ -748,15 +779,7 @@ void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
 void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
                bool firstTakesResult) {
     WithWatch(geometry, [&](auto& watch) {
-        if (firstTakesResult && PackedRows(geometry)) {
-            watch.Swept(PackedSweep(first, second, geometry.width, geometry.height, watch, true));
-            return;
-        }
-        Sweep(first, second, geometry, watch);
-        if (firstTakesResult) {
-            CopyPlane(second, first, geometry.width, geometry.height, geometry.bytesPerPixel,
-                      geometry.rowStride);
-        }
+        Sweep(first, second, geometry, watch, Holds::kFirst, firstTakesResult);
     });
 }
 
@@ -768,19 +791,15 @@ void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeom
         }
         // Each sweep that removes something turns black pixels white and
         // none back, so the loop ends.
-        while (Sweep(first, second, geometry, watch) > 0) {
+        for (Holds holds = Holds::kFirst; Sweep(first, second, geometry, watch, holds) > 0;
+             holds = Holds::kBoth) {
         }
     });
 }
 
 std::int32_t SweepWithSnapshot(std::uint8_t* test, std::uint8_t* result,
                                const ImageGeometry& geometry) {
-    // The packed sweep judges in place and wants its snapshot buffer to
-    // start as the image; the plain one copies it at every pass.
-    if (PackedRows(geometry)) {
-        std::memcpy(test, result,
-                    static_cast<std::size_t>(geometry.width) *
-                        static_cast<std::size_t>(geometry.height) * 3);
-    }
-    return WithWatch(geometry, [&](auto& watch) { return Sweep(test, result, geometry, watch); });
+    return WithWatch(geometry, [&](auto& watch) {
+        return Sweep(test, result, geometry, watch, Holds::kSecond);
+    });
 }

@@ -37,9 +37,10 @@ constexpr std::uint32_t RunOfThree(std::int32_t d) {
     return (run | (run >> 8)) & 0xFFu;
 }
 
-// Both take the planes after the border whitening and the copy of the first
-// into the second, and leave them as Thin and ThinToStable promise; SweepOnce
-// with `firstTakesResult` leaves the result in the first plane as well.
+// Both take the first plane after the border whitening, copy it into the
+// second as they sweep, and leave them as Thin and ThinToStable promise;
+// SweepOnce with `firstTakesResult` leaves the result in the first plane as
+// well.
 void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
                bool firstTakesResult);
 void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry);

@@ -27,12 +27,11 @@ constexpr std::array<Step, 8> kNeighbours{{
 }};
 
 // Refuses exactly as both operations must, before anything is written;
-// otherwise leaves the first plane with a white border and the second a copy
-// of it, ready for the first sweep.
+// otherwise leaves the first plane with a white border, ready for the first
+// sweep, which copies it into the second.
 bool Prepare(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second) {
     if (first == nullptr || second == nullptr || !GeometryUsable(g)) return false;
     WhitenBorder(first, g.width, g.height, g.bytesPerPixel, g.rowStride);
-    CopyPlane(first, second, g.width, g.height, g.bytesPerPixel, g.rowStride);
     return true;
 }
 
