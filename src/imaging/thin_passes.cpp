@@ -275,12 +275,20 @@ class PendingWords {
         m_flags = ::new (m_marks + words) std::uint64_t[kPasses * (m_flagUnits + 1)]();
         m_marked = ::new (m_flags + kPasses * (m_flagUnits + 1)) std::uint32_t[words];
         const auto w = static_cast<std::size_t>(width);
-        for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
-            std::uint64_t* const black = &m_black[row * m_words];
-            std::uint64_t* const white = &m_white[row * m_words];
-            ReadLevelBits(plane + row * w * 3, w, black, white);
-            m_binary = m_binary && EveryColumnSet(black, white, w);
-        }
+        // Whether each thread found every pixel of its rows black or white.
+        std::array<bool, 2> binary{true, true};
+        ForRowPieces(width, height,
+                     [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
+                         for (auto row = static_cast<std::size_t>(firstRow);
+                              row < static_cast<std::size_t>(endRow); ++row) {
+                             std::uint64_t* const black = &m_black[row * m_words];
+                             std::uint64_t* const white = &m_white[row * m_words];
+                             ReadLevelBits(plane + row * w * 3, w, black, white);
+                             if (!EveryColumnSet(black, white, w))
+                                 binary[static_cast<std::size_t>(worker)] = false;
+                         }
+                     });
+        m_binary = binary[0] && binary[1];
     }
 
     // Records that the pixels `bits` of a word (bit i for column + i, column
@@ -526,7 +534,7 @@ class PendingWords {
     std::size_t m_flagUnits;   // per pass
     std::size_t m_middleWord;  // the first word of the lower half of the rows
     std::size_t m_lastJudged;  // words judged by the pass before
-    bool m_binary = true;      // every pixel black or white
+    bool m_binary;             // every pixel black or white
     std::uint64_t* m_black;
     std::uint64_t* m_white;
     std::uint64_t* m_marks;   // per word with removals, during a pass
