@@ -355,26 +355,32 @@ class PendingWords {
     // was removed; any other is read again.
     void WriteRemovals(std::uint8_t* plane, std::uint8_t* also) const {
         const auto w = static_cast<std::size_t>(m_width);
-        std::vector<std::uint64_t> removed(2 * m_words);
         // The columns of the last word that lie in the row.
         const std::size_t last = 1 + (w - 1) / 64;
         const std::uint64_t inRow = ~std::uint64_t{0} >> (63 - (w - 1) % 64);
-        for (std::size_t row = 0; row < static_cast<std::size_t>(m_height); ++row) {
-            const std::uint64_t* black = &m_black[row * m_words];
-            if (m_binary) {
-                const std::uint64_t* white = &m_white[row * m_words];
-                for (std::size_t x = 1; x <= last; ++x) removed[x] = ~(white[x] | black[x]);
-                removed[last] &= inRow;
-            } else {
-                ReadLevelBits(plane + row * w * 3, w, removed.data(), removed.data() + m_words);
-                for (std::size_t x = 0; x < m_words; ++x) removed[x] &= ~black[x];
-            }
-            ForEachSetBit(removed.data(), w, [&](std::size_t column) {
-                const auto pixel = static_cast<std::ptrdiff_t>(row * w + column);
-                WhitenPixel(plane, pixel);
-                WhitenPixel(also, pixel);
-            });
-        }
+        ForRowPieces(m_width, m_height,
+                     [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                         std::vector<std::uint64_t> removed(2 * m_words);
+                         for (auto row = static_cast<std::size_t>(firstRow);
+                              row < static_cast<std::size_t>(endRow); ++row) {
+                             const std::uint64_t* black = &m_black[row * m_words];
+                             if (m_binary) {
+                                 const std::uint64_t* white = &m_white[row * m_words];
+                                 for (std::size_t x = 1; x <= last; ++x)
+                                     removed[x] = ~(white[x] | black[x]);
+                                 removed[last] &= inRow;
+                             } else {
+                                 ReadLevelBits(plane + row * w * 3, w, removed.data(),
+                                               removed.data() + m_words);
+                                 for (std::size_t x = 0; x < m_words; ++x) removed[x] &= ~black[x];
+                             }
+                             ForEachSetBit(removed.data(), w, [&](std::size_t column) {
+                                 const auto pixel = static_cast<std::ptrdiff_t>(row * w + column);
+                                 WhitenPixel(plane, pixel);
+                                 WhitenPixel(also, pixel);
+                             });
+                         }
+                     });
     }
 
    private:
