@@ -1,0 +1,136 @@
+// Internal to the imaging library: the state of thinning until stable after
+// its first sweep, as bit sets of the whole image, a row of BitWords(width)
+// words after another, judged a word of 64 pixels at a time
+// (thin_judge.h). Per pass a bit per word says that the word holds a pixel
+// the pass must judge again. A word is flagged for every pass a removal may
+// concern when a pixel of it or next to it turns white: removals only ever
+// turn black pixels white, so a pixel that failed a pass and saw no
+// neighbour change fails it again. Judging a whole word judges other pixels
+// along, which gives them the answer they had, so the passes remove exactly
+// what a full pass would. The border rows and columns are white, so no word
+// of them is ever flagged. An image of black and white alone is judged from
+// its black bits, half the words to read.
+//
+// A pass takes its flagged words in pieces of some thousands, each in the
+// order they lie in memory, and removes what a piece's judgements found
+// once the piece is judged, while its words are still in the cache. A pass
+// with many words shares its pieces with a second thread, each piece judging
+// its words as the pass found them: removals whose words another piece
+// reads or flags are held until every piece is done. So is a removal of the
+// first sweep near where its halves meet.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "imaging/level_bits.h"
+#include "imaging/thin_judge.h"
+
+class PendingWords {
+   public:
+    // The bytes the state of an image of width x height takes: black, white
+    // and the marks of the words with removals a word each, those words, and
+    // per pass a flag bit per word.
+    static std::size_t BytesFor(std::int32_t width, std::int32_t height) {
+        const std::size_t words = Words(width, height);
+        return (3 * words + words / 2 + 1 + kPasses * (FlagUnits(words) + 1)) *
+               sizeof(std::uint64_t);
+    }
+
+    // The bit sets of the packed `plane`, in BytesFor(width, height) bytes at
+    // `memory`, aligned for 8-byte words.
+    PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width, std::int32_t height);
+
+    // Records that the pixels `bits` of a word (bit i for column + i, column
+    // a multiple of 64), black, turned white, and flags the words of their
+    // neighbours for the passes in `passes` (bit j for pass j). The halves of
+    // a sweep may call this at once, each for the rows ForTwoHalves gives it;
+    // RemoveHeld then finishes what they left.
+    void Removed(std::size_t row, std::size_t column, std::uint64_t bits, std::uint32_t passes);
+
+    // Carries out the removals held back for being near another piece.
+    void RemoveHeld();
+
+    // One pass of a later sweep: judges every flagged word on the image as it
+    // is, then removes what fits; returns how many pixels.
+    std::int32_t RunPass(std::size_t j);
+
+    // Calls removed(row, column, bits) for each word where the last pass
+    // removed pixels: bit i for column + i.
+    template <class Removed>
+    void ForEachRemovalOfPass(Removed removed) const {
+        for (std::size_t p = 0; p < m_pieceResults.size(); ++p) {
+            const std::size_t first = p * kPieceUnits * 64;
+            for (std::size_t i = first; i < first + m_pieceResults[p].marked; ++i) {
+                removed(m_marked[i] / m_words, (m_marked[i] % m_words - 1) * 64, m_marks[i]);
+            }
+        }
+    }
+
+    // Whitens every pixel removed since the bit sets were made in `plane`,
+    // which still holds the image they were made of, and in `also`. A
+    // picture of black and white alone keeps its white bits as they were
+    // made, so that what was neither white nor is black now was removed; any
+    // other is read again. Both threads take rows.
+    void WriteRemovals(std::uint8_t* plane, std::uint8_t* also) const;
+
+   private:
+    // Pixels `bits` of word `at` turned white, to flag for `passes`.
+    struct Removal {
+        std::size_t at;
+        std::uint64_t bits;
+        std::uint32_t passes;
+    };
+
+    // What a piece of a pass removed and judged.
+    struct PieceResult {
+        std::int32_t removed = 0;
+        std::size_t judged = 0;
+        std::size_t marked = 0;  // words with removals
+    };
+
+    // Handing pieces to the other thread costs more than judging a few
+    // thousand words: a pass shares its pieces only after a pass that judged
+    // this many words.
+    static constexpr std::size_t kWordsWorthTwoThreads = std::size_t{1} << 13;
+    // Flag units of a piece: few enough pieces that taking one costs
+    // nothing measurable, and many words to a piece, so that few removals
+    // lie near another piece.
+    static constexpr std::size_t kPieceUnits = 128;
+
+    bool NearOtherWords(std::size_t at, std::size_t first, std::size_t end) const;
+    PieceResult JudgePiece(std::size_t j, std::size_t firstUnit, std::size_t endUnit,
+                           std::vector<Removal>& held);
+    template <std::int32_t K, bool kBinary>
+    PieceResult JudgeAndRemove(std::size_t j, std::size_t firstUnit, std::size_t endUnit,
+                               std::vector<Removal>& held);
+    void RemoveNow(const Removal& removal);
+    void FlagAround(std::size_t at, std::uint64_t bits, std::uint32_t passes);
+
+    // The bit sets from word `at` on.
+    BitRow Row(std::size_t at) { return {&m_black[at], &m_white[at]}; }
+
+    static std::size_t Words(std::int32_t width, std::int32_t height) {
+        return BitWords(static_cast<std::size_t>(width)) * static_cast<std::size_t>(height);
+    }
+    // The 8-byte words that hold a flag bit per word.
+    static std::size_t FlagUnits(std::size_t words) { return (words + 63) / 64; }
+
+    std::int32_t m_width;
+    std::int32_t m_height;
+    std::size_t m_words;       // per row
+    std::size_t m_flagUnits;   // per pass
+    std::size_t m_middleWord;  // the first word of the lower half of the rows
+    std::size_t m_lastJudged;  // words judged by the pass before
+    bool m_binary;             // every pixel black or white
+    std::uint64_t* m_black;
+    std::uint64_t* m_white;
+    std::uint64_t* m_marks;   // per word with removals, during a pass
+    std::uint32_t* m_marked;  // those words
+    // Bit `at` % 64 of entry (at / 64) * kPasses + j: word `at` flagged for
+    // pass j; the flags of a unit's words for all passes share a cache line.
+    std::uint64_t* m_flags;
+    std::vector<std::vector<Removal>> m_held{2};  // per piece, or per half
+    std::vector<PieceResult> m_pieceResults;      // of the last pass
+};

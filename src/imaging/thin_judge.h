@@ -1,0 +1,101 @@
+// Internal to the imaging library: how a thinning pass judges a word of 64
+// pixels at once, from rows of levels held as the bit sets of level_bits.h.
+// The sweeps (thin_passes.cpp) and the state of the later sweeps of thinning
+// until stable (pending_words.h) both judge this way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "imaging/geometry.h"
+#include "imaging/level_bits.h"
+#include "imaging/thin_passes.h"
+
+inline constexpr std::size_t kPasses = kPassStarts.size();
+
+// Calls run(start) with `start` the start number of pass j as a constant, so
+// that each pass compiles with its three templates fixed.
+template <std::size_t J>
+using PassStart = std::integral_constant<std::int32_t, kPassStarts[J]>;
+
+template <class Run>
+[[gnu::always_inline]] inline decltype(auto) WithPassStart(std::size_t j, Run run) {
+    switch (j) {
+        case 0:
+            return run(PassStart<0>{});
+        case 1:
+            return run(PassStart<1>{});
+        case 2:
+            return run(PassStart<2>{});
+        default:
+            return run(PassStart<3>{});
+    }
+}
+
+// Turns pixel `pixel` of a packed plane white, all three of its bytes.
+inline void WhitenPixel(std::uint8_t* plane, std::ptrdiff_t pixel) {
+    std::memset(plane + 3 * pixel, kWhite, 3);
+}
+
+// A row of levels as the bit sets of level_bits.h.
+struct BitRow {
+    std::uint64_t* black;
+    std::uint64_t* white;
+};
+
+// The pixels of a word that one of the templates K, K + 1, K + 2 fits,
+// given each neighbour's black and white bits, clockwise from the upper left.
+template <std::int32_t K>
+[[gnu::always_inline]] inline std::uint64_t Fits(const std::uint64_t (&black)[8],
+                                                 const std::uint64_t (&white)[8]) {
+    auto fits = [&](std::int32_t d) {
+        return black[d & 7] & black[(d + 1) & 7] & black[(d + 2) & 7] & white[(d + 4) & 7] &
+               white[(d + 5) & 7] & white[(d + 6) & 7];
+    };
+    return fits(K) | fits(K + 1) | fits(K + 2);
+}
+
+// The neighbours of the pixels of word x of the middle of three rows of one
+// bit set, clockwise from the upper left: each is the row above, the row
+// itself or the row below, shifted by a column or not.
+[[gnu::always_inline]] inline void Neighbours(const std::uint64_t* up, const std::uint64_t* mid,
+                                              const std::uint64_t* down, std::size_t x,
+                                              std::uint64_t (&of)[8]) {
+    of[0] = LeftOf(up + x);
+    of[1] = up[x];
+    of[2] = RightOf(up + x);
+    of[3] = RightOf(mid + x);
+    of[4] = RightOf(down + x);
+    of[5] = down[x];
+    of[6] = LeftOf(down + x);
+    of[7] = LeftOf(mid + x);
+}
+
+// Marks (bit set) the black pixels of word x of the middle row that one of
+// the templates K, K + 1, K + 2 fits, judged on the three rows.
+template <std::int32_t K>
+[[gnu::always_inline]] inline std::uint64_t JudgeWord(BitRow up, BitRow mid, BitRow down,
+                                                      std::size_t x) {
+    std::uint64_t black[8];
+    std::uint64_t white[8];
+    Neighbours(up.black, mid.black, down.black, x, black);
+    Neighbours(up.white, mid.white, down.white, x, white);
+    return mid.black[x] & Fits<K>(black, white);
+}
+
+// JudgeWord for rows whose every pixel is black or white, from the black
+// bits alone. A padding bit reads as white here, but it neighbours only the
+// border columns, which are white and never judged.
+template <std::int32_t K>
+[[gnu::always_inline]] inline std::uint64_t JudgeBinaryWord(const std::uint64_t* up,
+                                                            const std::uint64_t* mid,
+                                                            const std::uint64_t* down,
+                                                            std::size_t x) {
+    std::uint64_t black[8];
+    Neighbours(up, mid, down, x, black);
+    std::uint64_t white[8];
+    for (std::size_t d = 0; d < 8; ++d) white[d] = ~black[d];
+    return mid[x] & Fits<K>(black, white);
+}
