@@ -9,10 +9,8 @@
 
 #include "imaging/geometry.h"
 #include "imaging/level_bits.h"
-#include "imaging/level_rows.h"
 #include "imaging/pending_words.h"
 #include "imaging/pixel_access.h"
-#include "imaging/pixel_walk.h"
 #include "imaging/plane_utils.h"
 #include "imaging/thin_judge.h"
 #include "imaging/thinning_record.h"

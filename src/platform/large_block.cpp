@@ -20,8 +20,9 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // then takes back memory that is already backed, instead of the system
 // clearing fresh pages. An allocation that fits none of them first releases
 // all kept blocks, so the memory held never exceeds what was held before the
-// blocks were freed; at most four planes and two surfaces are kept, and the
-// document hands them back when it has no image left to show.
+// blocks were freed; at most four planes, two surfaces and the bit sets of a
+// thinning until stable are kept, so that the bit sets never push a plane out,
+// and the document hands them back when it has no image left to show.
 class BlockRecycler {
    public:
     std::uint8_t* Allocate(std::size_t capacity) {
@@ -60,7 +61,7 @@ class BlockRecycler {
     }
 
    private:
-    static constexpr std::size_t kKeptBlocks = 6;
+    static constexpr std::size_t kKeptBlocks = 7;
 
     void* TakeKept(std::size_t capacity) {
         for (auto kept = m_kept.begin(); kept != m_kept.end(); ++kept) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -34,6 +35,29 @@ TEST(LargeBlock, FreedBlocksComeBackForTheSameSize) {
     std::memset(againToo, 3, 36 * kMiB);
     FreeLargeBlock(again);
     FreeLargeBlock(againToo);
+}
+
+// Four planes, two surfaces and the bit sets of a thinning until stable, all
+// freed, come back for the same sizes as they were: none is pushed out, and
+// each still holds what it held (fresh pages would read 0).
+TEST(LargeBlock, AnImagesBlocksAndItsThinningsAreAllKept) {
+    ReleaseKeptLargeBlocks();
+    const std::size_t sizes[] = {36 * kMiB, 36 * kMiB, 36 * kMiB, 36 * kMiB,
+                                 48 * kMiB, 48 * kMiB, 6 * kMiB};
+    std::vector<std::uint8_t*> blocks;
+    for (const std::size_t size : sizes) {
+        blocks.push_back(AllocateLargeBlock(size));
+        ASSERT_NE(blocks.back(), nullptr);
+        blocks.back()[0] = 1;
+    }
+    for (std::uint8_t* block : blocks) FreeLargeBlock(block);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        blocks[i] = AllocateLargeBlock(sizes[i]);
+        ASSERT_NE(blocks[i], nullptr);
+        EXPECT_EQ(blocks[i][0], 1) << sizes[i] / kMiB << " MiB";
+    }
+    for (std::uint8_t* block : blocks) FreeLargeBlock(block);
+    ReleaseKeptLargeBlocks();
 }
 
 // Blocks of another size are not handed out for it; the new block is whole.
