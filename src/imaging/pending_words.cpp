@@ -1,8 +1,16 @@
+// The judges of four words at once (FourWords below, and Fits over them) are
+// always inlined, so no such vector crosses a call, where the baseline and
+// the AVX2 forms would pass it differently.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 #include "imaging/pending_words.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <new>
 
 #include "imaging/vector_clones.h"
@@ -18,6 +26,35 @@ bool EveryColumnSet(const std::uint64_t* black, const std::uint64_t* white, std:
     const std::uint64_t rest = (std::uint64_t{1} << (count % 64)) - 1;
     missing |= rest & ~(black[full + 1] | white[full + 1]);
     return missing == 0;
+}
+
+// Four words side by side, judged as one: the shifts and masks of a word,
+// lane by lane.
+using FourWords = std::uint64_t __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline FourWords LoadFour(const std::uint64_t* at) {
+    FourWords words;
+    std::memcpy(&words, at, sizeof words);
+    return words;
+}
+
+// JudgeBinaryWord for the words mid[0..3], whose rows above and below begin
+// at up and down.
+template <std::int32_t K>
+[[gnu::always_inline]] inline FourWords JudgeFourBinaryWords(const std::uint64_t* up,
+                                                             const std::uint64_t* mid,
+                                                             const std::uint64_t* down) {
+    auto leftOf = [](const std::uint64_t* at) {
+        return LoadFour(at) << 1 | LoadFour(at - 1) >> 63;
+    };
+    auto rightOf = [](const std::uint64_t* at) {
+        return LoadFour(at) >> 1 | LoadFour(at + 1) << 63;
+    };
+    const FourWords black[8] = {leftOf(up),    LoadFour(up),   rightOf(up),  rightOf(mid),
+                                rightOf(down), LoadFour(down), leftOf(down), leftOf(mid)};
+    FourWords white[8];
+    for (std::size_t d = 0; d < 8; ++d) white[d] = ~black[d];
+    return LoadFour(mid) & Fits<K>(black, white);
 }
 
 }  // namespace
@@ -138,12 +175,36 @@ template <std::int32_t K, bool kBinary>
         std::uint64_t flagged = flags;
         if (flagged == 0) continue;
         flags = 0;
+        if constexpr (kBinary) {
+            // Four words from the first flagged one at a time: a word that is
+            // not flagged fits nothing, and its lane is dropped. A lane past
+            // the unit's last word belongs to the next unit.
+            while (flagged != 0) {
+                const auto lowest = static_cast<std::size_t>(std::countr_zero(flagged));
+                const std::uint64_t lanes = flagged >> lowest & 0xf;
+                flagged &= ~(std::uint64_t{0xf} << lowest);
+                const std::size_t at = unit * 64 + lowest;
+                const FourWords chosen = {0 - (lanes & 1), 0 - (lanes >> 1 & 1),
+                                          0 - (lanes >> 2 & 1), 0 - (lanes >> 3 & 1)};
+                const FourWords fits = JudgeFourBinaryWords<K>(&m_black[at - m_words], &m_black[at],
+                                                               &m_black[at + m_words]) &
+                                       chosen;
+                // Up to the last flagged lane, so that no entry is written
+                // past those of the piece's words.
+                const auto used = static_cast<std::size_t>(std::bit_width(lanes));
+                for (std::size_t i = 0; i < used; ++i) {
+                    marked[count] = static_cast<std::uint32_t>(at + i);
+                    marks[count] = fits[i];
+                    count += fits[i] != 0 ? 1 : 0;
+                }
+                judged += static_cast<std::size_t>(std::popcount(lanes));
+            }
+            continue;
+        }
         for (; flagged != 0; flagged &= flagged - 1) {
             const std::size_t at = unit * 64 + static_cast<std::size_t>(std::countr_zero(flagged));
             const std::size_t x = at - m_words;
-            const std::uint64_t fits = kBinary
-                                           ? JudgeBinaryWord<K>(up.black, mid.black, down.black, x)
-                                           : JudgeWord<K>(up, mid, down, x);
+            const std::uint64_t fits = JudgeWord<K>(up, mid, down, x);
             marked[count] = static_cast<std::uint32_t>(at);
             marks[count] = fits;
             count += fits != 0 ? 1 : 0;

@@ -9,7 +9,8 @@
 // along, which gives them the answer they had, so the passes remove exactly
 // what a full pass would. The border rows and columns are white, so no word
 // of them is ever flagged. An image of black and white alone is judged from
-// its black bits, half the words to read.
+// its black bits, half the words to read, four words side by side from each
+// flagged word: a word that is not flagged fits nothing, as it did before.
 //
 // A pass takes its flagged words in pieces of some thousands, each in the
 // order they lie in memory, and removes what a piece's judgements found

@@ -47,9 +47,9 @@ struct BitRow {
 
 // The pixels of a word that one of the templates K, K + 1, K + 2 fits,
 // given each neighbour's black and white bits, clockwise from the upper left.
-template <std::int32_t K>
-[[gnu::always_inline]] inline std::uint64_t Fits(const std::uint64_t (&black)[8],
-                                                 const std::uint64_t (&white)[8]) {
+// `Words` is a word or a vector of words side by side.
+template <std::int32_t K, class Words>
+[[gnu::always_inline]] inline Words Fits(const Words (&black)[8], const Words (&white)[8]) {
     auto fits = [&](std::int32_t d) {
         return black[d & 7] & black[(d + 1) & 7] & black[(d + 2) & 7] & white[(d + 4) & 7] &
                white[(d + 5) & 7] & white[(d + 6) & 7];
