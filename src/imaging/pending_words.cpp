@@ -38,8 +38,10 @@ using FourWords = std::uint64_t __attribute__((vector_size(32)));
     return words;
 }
 
-// JudgeBinaryWord for the words mid[0..3], whose rows above and below begin
-// at up and down.
+// JudgeWord for the words mid[0..3], whose rows above and below begin at up
+// and down, when every pixel is black or white: from the black bits alone. A
+// padding bit reads as white here, but it neighbours only the border
+// columns, which are white and never judged.
 template <std::int32_t K>
 [[gnu::always_inline]] inline FourWords JudgeFourBinaryWords(const std::uint64_t* up,
                                                              const std::uint64_t* mid,

@@ -84,18 +84,3 @@ template <std::int32_t K>
     Neighbours(up.white, mid.white, down.white, x, white);
     return mid.black[x] & Fits<K>(black, white);
 }
-
-// JudgeWord for rows whose every pixel is black or white, from the black
-// bits alone. A padding bit reads as white here, but it neighbours only the
-// border columns, which are white and never judged.
-template <std::int32_t K>
-[[gnu::always_inline]] inline std::uint64_t JudgeBinaryWord(const std::uint64_t* up,
-                                                            const std::uint64_t* mid,
-                                                            const std::uint64_t* down,
-                                                            std::size_t x) {
-    std::uint64_t black[8];
-    Neighbours(up, mid, down, x, black);
-    std::uint64_t white[8];
-    for (std::size_t d = 0; d < 8; ++d) white[d] = ~black[d];
-    return mid[x] & Fits<K>(black, white);
-}
