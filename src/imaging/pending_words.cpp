@@ -13,9 +13,8 @@
 #include <cstring>
 #include <new>
 
-#include "imaging/pixel_lanes_avx2.h"
 #include "imaging/vector_clones.h"
-#include "imaging/vector_path.h"
+#include "imaging/whiten_bits.h"
 #include "platform/row_sharing.h"
 
 namespace {
@@ -60,44 +59,6 @@ template <std::int32_t K>
     for (std::size_t d = 0; d < 8; ++d) white[d] = ~black[d];
     return LoadFour(mid) & Fits<K>(black, white);
 }
-
-// Whitens the pixels `bits` of the 64 packed pixels at `pixels`: bit i for
-// pixel i.
-void WhitenWord(std::uint8_t* pixels, std::uint64_t bits) {
-    for (; bits != 0; bits &= bits - 1) WhitenPixel(pixels, std::countr_zero(bits));
-}
-
-#if TESSILO_HAS_AVX2_FORMS
-// Bits 8 * first .. 8 * first + 31 of the word broadcast in `word`, each as
-// a byte of 255 where it is set and 0 where not.
-TESSILO_AVX2 inline __m256i SpreadBits(__m256i word, char first) {
-    const char b = first;
-    const char c = static_cast<char>(b + 1);
-    const char d = static_cast<char>(b + 2);
-    const char e = static_cast<char>(b + 3);
-    const __m256i spread = _mm256_setr_epi8(b, b, b, b, b, b, b, b, c, c, c, c, c, c, c, c,  //
-                                            d, d, d, d, d, d, d, d, e, e, e, e, e, e, e, e);
-    const __m256i select = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
-    return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(word, spread), select), select);
-}
-
-// WhitenWord in both planes at once, without a branch per pixel: the bits
-// spread to a byte each, then to the three bytes of their pixel, and or-ed
-// into all 192 bytes of the 64 pixels, which a byte of 255 whitens and a
-// zero keeps.
-TESSILO_AVX2 void WhitenWordInBoth(std::uint8_t* pixels, std::uint8_t* also, std::uint64_t bits) {
-    const __m256i word = _mm256_set1_epi64x(static_cast<long long>(bits));
-    const TripledLevels halves[2] = {Triple(SpreadBits(word, 0)), Triple(SpreadBits(word, 4))};
-    for (std::uint8_t* plane : {pixels, also}) {
-        for (std::size_t half = 0; half < 2; ++half) {
-            for (std::size_t part = 0; part < 3; ++part) {
-                std::uint8_t* at = plane + 96 * half + 32 * part;
-                Store32(at, _mm256_or_si256(Load32(at), halves[half].bytes[part]));
-            }
-        }
-    }
-}
-#endif
 
 }  // namespace
 
@@ -314,7 +275,6 @@ void PendingWords::WriteRemovals(std::uint8_t* plane, std::uint8_t* also) const 
     // The columns of the last word that lie in the row.
     const std::size_t last = 1 + (w - 1) / 64;
     const std::uint64_t inRow = ~std::uint64_t{0} >> (63 - (w - 1) % 64);
-    [[maybe_unused]] const bool avx2 = UseAvx2Forms();
     ForRowPieces(m_width, m_height, [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
         std::vector<std::uint64_t> removed(2 * m_words);
         for (auto row = static_cast<std::size_t>(firstRow); row < static_cast<std::size_t>(endRow);
@@ -328,19 +288,12 @@ void PendingWords::WriteRemovals(std::uint8_t* plane, std::uint8_t* also) const 
                 ReadLevelBits(plane + row * w * 3, w, removed.data(), removed.data() + m_words);
                 for (std::size_t x = 0; x < m_words; ++x) removed[x] &= ~black[x];
             }
-            // The last word of a row may hold fewer than 64 of its pixels.
-            const std::size_t whole = w / 64;
             for (std::size_t x = 1; x <= last; ++x) {
-                if (removed[x] == 0) continue;
-                const std::size_t at = (row * w + (x - 1) * 64) * 3;
-#if TESSILO_HAS_AVX2_FORMS
-                if (x <= whole && avx2) {
-                    WhitenWordInBoth(plane + at, also + at, removed[x]);
-                    continue;
-                }
-#endif
-                WhitenWord(plane + at, removed[x]);
-                WhitenWord(also + at, removed[x]);
+                const std::size_t column = (x - 1) * 64;
+                const std::size_t at = (row * w + column) * 3;
+                if (removed[x] != 0)
+                    WhitenBits(plane + at, also + at, removed[x],
+                               std::min<std::size_t>(64, w - column));
             }
         }
     });

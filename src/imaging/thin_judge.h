@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #include "imaging/geometry.h"
@@ -32,11 +31,6 @@ template <class Run>
         default:
             return run(PassStart<3>{});
     }
-}
-
-// Turns pixel `pixel` of a packed plane white, all three of its bytes.
-inline void WhitenPixel(std::uint8_t* plane, std::ptrdiff_t pixel) {
-    std::memset(plane + 3 * pixel, kWhite, 3);
 }
 
 // A row of levels as the bit sets of level_bits.h.

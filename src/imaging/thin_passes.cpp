@@ -1,5 +1,6 @@
 #include "imaging/thin_passes.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "imaging/thin_judge.h"
 #include "imaging/thinning_record.h"
 #include "imaging/vector_clones.h"
+#include "imaging/whiten_bits.h"
 #include "platform/large_block.h"
 #include "platform/row_sharing.h"
 
@@ -291,12 +293,9 @@ PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t w
         : holds == Holds::kFirst ? second
                                  : first,
         width, height, [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
-            for (std::uint64_t left = bits; left != 0; left &= left - 1) {
-                const auto pixel = static_cast<std::ptrdiff_t>(
-                    row * w + column + static_cast<std::size_t>(std::countr_zero(left)));
-                WhitenPixel(second, pixel);
-                if (j + 1 < kPasses || firstTakesResult) WhitenPixel(first, pixel);
-            }
+            const std::size_t at = (row * w + column) * 3;
+            WhitenBits(second + at, j + 1 < kPasses || firstTakesResult ? first + at : nullptr,
+                       bits, std::min<std::size_t>(64, w - column));
             watch.Removed(row, column, bits);
         });
 }
