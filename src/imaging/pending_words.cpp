@@ -1,7 +1,7 @@
 // The judges of four words at once (FourWords below, and Fits over them) are
 // always inlined, so no such vector crosses a call, where the baseline and
 // the AVX2 forms would pass it differently.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
