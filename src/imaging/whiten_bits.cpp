@@ -10,6 +10,7 @@
 
 namespace {
 
+// One pixel after another, as many bytes as there are pixels to whiten.
 void WhitenEach(std::uint8_t* pixels, std::uint64_t bits) {
     for (; bits != 0; bits &= bits - 1) {
         std::memset(pixels + 3 * static_cast<std::size_t>(std::countr_zero(bits)), kWhite, 3);
@@ -35,10 +36,10 @@ TESSILO_AVX2 inline __m256i SpreadBits(__m256i word, char first) {
 constexpr long long kDensePixels = 8;
 
 // WhitenBits for a whole word with many pixels to whiten, without a branch
-// per pixel: the bits spread
-// to a byte each, then to the three bytes of their pixel, and are or-ed into
-// all 192 bytes of the 64 pixels, which a byte of 255 whitens and a zero
-// keeps. Returns false, having written nothing, for a word with few pixels.
+// per pixel: the bits spread to a byte each, then to the three bytes of
+// their pixel, and are or-ed into all 192 bytes of the 64 pixels, which a
+// byte of 255 whitens and a zero keeps. Returns false, having written
+// nothing, for a word with few pixels.
 TESSILO_AVX2 bool WhitenDenseWordAvx2(std::uint8_t* pixels, std::uint8_t* also,
                                       std::uint64_t bits) {
     if (_mm_popcnt_u64(bits) < kDensePixels) return false;
