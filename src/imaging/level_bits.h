@@ -6,7 +6,6 @@
 // neighbours are one shift and one word away.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,15 +22,3 @@ void ReadLevelBits(const std::uint8_t* pixels, std::size_t count, std::uint64_t*
 // part of the same set.
 inline std::uint64_t LeftOf(const std::uint64_t* word) { return word[0] << 1 | word[-1] >> 63; }
 inline std::uint64_t RightOf(const std::uint64_t* word) { return word[0] >> 1 | word[1] << 63; }
-
-// Calls visit(column) for each set bit of a BitWords(count)-word set, in
-// column order.
-template <class Visit>
-void ForEachSetBit(const std::uint64_t* bits, std::size_t count, Visit visit) {
-    const std::size_t last = BitWords(count) - 1;
-    for (std::size_t x = 1; x < last; ++x) {
-        for (std::uint64_t word = bits[x]; word != 0; word &= word - 1) {
-            visit((x - 1) * 64 + static_cast<std::size_t>(std::countr_zero(word)));
-        }
-    }
-}
