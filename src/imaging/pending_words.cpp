@@ -68,8 +68,7 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
       m_height(height),
       m_words(BitWords(static_cast<std::size_t>(width))),
       m_flagUnits(FlagUnits(Words(width, height))),
-      m_middleWord(static_cast<std::size_t>(height / 2) * m_words),
-      // The first sweep judges every word.
+      // The first sweep judges every word with a black pixel.
       m_lastJudged(Words(width, height)) {
     const std::size_t words = Words(width, height);
     m_black = ::new (memory) std::uint64_t[3 * words];
@@ -94,6 +93,15 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
                      }
                  });
     m_binary = binary[0] && binary[1];
+    // A word without black pixels has none to judge, now or ever.
+    for (std::size_t unit = 0; unit < m_flagUnits; ++unit) {
+        const std::size_t end = std::min(words, (unit + 1) * 64);
+        std::uint64_t flagged = 0;
+        for (std::size_t at = unit * 64; at < end; ++at) {
+            flagged |= static_cast<std::uint64_t>(m_black[at] != 0) << (at % 64);
+        }
+        for (std::size_t j = 0; j < kPasses; ++j) m_flags[unit * kPasses + j] = flagged;
+    }
 }
 
 // Whether a removal in word `at` reads or flags a word that the pieces of
@@ -105,13 +113,12 @@ bool PendingWords::NearOtherWords(std::size_t at, std::size_t first, std::size_t
            (end < Words(m_width, m_height) && at + reach >= end);
 }
 
-// Flags for `passes` the words holding the neighbours of the pixels `bits`
+// Flags for every pass the words holding the neighbours of the pixels `bits`
 // of word `at`: the words above, beside and below, and those to the left and
 // right where a pixel at the word's edge has neighbours. A word without black
 // pixels has none to judge, now or ever. Without a branch on what it finds:
 // which words those are is past predicting.
-[[gnu::always_inline]] inline void PendingWords::FlagAround(std::size_t at, std::uint64_t bits,
-                                                            std::uint32_t passes) {
+[[gnu::always_inline]] inline void PendingWords::FlagAround(std::size_t at, std::uint64_t bits) {
     // Bit w for word at - 1 + w of a row.
     const std::uint64_t near = (bits & 1) | 2 | (bits >> 63) << 2;
     for (const std::size_t first : {at - 1 - m_words, at - 1, at - 1 + m_words}) {
@@ -125,9 +132,8 @@ bool PendingWords::NearOtherWords(std::size_t at, std::size_t first, std::size_t
         // The words past the unit's last, in the next unit.
         const std::uint64_t spill = words >> 1 >> (63 - shift);
         for (std::size_t j = 0; j < kPasses; ++j) {
-            const std::uint64_t mask = (passes >> j & 1u) != 0 ? ~std::uint64_t{0} : 0;
-            flags[j] |= words << shift & mask;
-            flags[kPasses + j] |= spill & mask;
+            flags[j] |= words << shift;
+            flags[kPasses + j] |= spill;
         }
     }
 }
@@ -136,20 +142,7 @@ bool PendingWords::NearOtherWords(std::size_t at, std::size_t first, std::size_t
 [[gnu::always_inline]] inline void PendingWords::RemoveNow(const Removal& removal) {
     m_black[removal.at] &= ~removal.bits;
     if (!m_binary) m_white[removal.at] |= removal.bits;
-    FlagAround(removal.at, removal.bits, removal.passes);
-}
-
-void PendingWords::Removed(std::size_t row, std::size_t column, std::uint64_t bits,
-                           std::uint32_t passes) {
-    const Removal removal{row * m_words + column / 64 + 1, bits, passes};
-    const bool upper = removal.at < m_middleWord;
-    const std::size_t first = upper ? 0 : m_middleWord;
-    const std::size_t end = upper ? m_middleWord : Words(m_width, m_height);
-    if (NearOtherWords(removal.at, first, end)) {
-        m_held[upper ? 0 : 1].push_back(removal);
-    } else {
-        RemoveNow(removal);
-    }
+    FlagAround(removal.at, removal.bits);
 }
 
 void PendingWords::RemoveHeld() {
@@ -218,7 +211,7 @@ template <std::int32_t K, bool kBinary>
     // whose words another piece reads or flags meanwhile.
     std::int32_t removed = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const Removal removal{marked[i], marks[i], (1u << kPasses) - 1};
+        const Removal removal{marked[i], marks[i]};
         removed += std::popcount(removal.bits);
         if (NearOtherWords(removal.at, first, end)) {
             held.push_back(removal);
@@ -270,7 +263,7 @@ std::int32_t PendingWords::RunPass(std::size_t j) {
     return removed;
 }
 
-void PendingWords::WriteRemovals(std::uint8_t* plane, std::uint8_t* also) const {
+void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy) const {
     const auto w = static_cast<std::size_t>(m_width);
     // The columns of the last word that lie in the row.
     const std::size_t last = 1 + (w - 1) / 64;
@@ -288,13 +281,15 @@ void PendingWords::WriteRemovals(std::uint8_t* plane, std::uint8_t* also) const 
                 ReadLevelBits(plane + row * w * 3, w, removed.data(), removed.data() + m_words);
                 for (std::size_t x = 0; x < m_words; ++x) removed[x] &= ~black[x];
             }
+            std::uint8_t* const pixels = plane + row * w * 3;
             for (std::size_t x = 1; x <= last; ++x) {
                 const std::size_t column = (x - 1) * 64;
-                const std::size_t at = (row * w + column) * 3;
                 if (removed[x] != 0)
-                    WhitenBits(plane + at, also + at, removed[x],
+                    WhitenBits(pixels + column * 3, nullptr, removed[x],
                                std::min<std::size_t>(64, w - column));
             }
+            // From the cache, where the whitening has just left the row.
+            std::memcpy(copy + row * w * 3, pixels, w * 3);
         }
     });
 }

@@ -1,24 +1,24 @@
-// Internal to the imaging library: the state of thinning until stable after
-// its first sweep, as bit sets of the whole image, a row of BitWords(width)
-// words after another, judged a word of 64 pixels at a time
-// (thin_judge.h). Per pass a bit per word says that the word holds a pixel
-// the pass must judge again. A word is flagged for every pass a removal may
-// concern when a pixel of it or next to it turns white: removals only ever
-// turn black pixels white, so a pixel that failed a pass and saw no
-// neighbour change fails it again. Judging a whole word judges other pixels
-// along, which gives them the answer they had, so the passes remove exactly
-// what a full pass would. The border rows and columns are white, so no word
-// of them is ever flagged. An image of black and white alone is judged from
-// its black bits, half the words to read, four words side by side from each
-// flagged word: a word that is not flagged fits nothing, as it did before.
+// Internal to the imaging library: the state of thinning until stable, as
+// bit sets of the whole image, a row of BitWords(width) words after another,
+// judged a word of 64 pixels at a time (thin_judge.h). Per pass a bit per
+// word says that the word holds a pixel the pass must judge. At first every
+// word with a black pixel is flagged for every pass; after that, a word is
+// flagged for every pass when a pixel of it or next to it turns white:
+// removals only ever turn black pixels white, so a pixel that failed a pass
+// and saw no neighbour change fails it again. Judging a whole word judges
+// other pixels along, which gives them the answer they had, so the passes
+// remove exactly what a full pass would. The border rows and columns are
+// white, so no word of them is ever flagged. An image of black and white
+// alone is judged from its black bits, half the words to read, four words
+// side by side from each flagged word: a word that is not flagged fits
+// nothing, having no black pixel or the neighbours it failed on before.
 //
 // A pass takes its flagged words in pieces of some thousands, each in the
 // order they lie in memory, and removes what a piece's judgements found
 // once the piece is judged, while its words are still in the cache. A pass
 // with many words shares its pieces with a second thread, each piece judging
 // its words as the pass found them: removals whose words another piece
-// reads or flags are held until every piece is done. So is a removal of the
-// first sweep near where its halves meet.
+// reads or flags are held until every piece is done.
 #pragma once
 
 #include <cstddef>
@@ -43,18 +43,8 @@ class PendingWords {
     // `memory`, aligned for 8-byte words.
     PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width, std::int32_t height);
 
-    // Records that the pixels `bits` of a word (bit i for column + i, column
-    // a multiple of 64), black, turned white, and flags the words of their
-    // neighbours for the passes in `passes` (bit j for pass j). The halves of
-    // a sweep may call this at once, each for the rows ForTwoHalves gives it;
-    // RemoveHeld then finishes what they left.
-    void Removed(std::size_t row, std::size_t column, std::uint64_t bits, std::uint32_t passes);
-
-    // Carries out the removals held back for being near another piece.
-    void RemoveHeld();
-
-    // One pass of a later sweep: judges every flagged word on the image as it
-    // is, then removes what fits; returns how many pixels.
+    // One pass of a sweep: judges every flagged word on the image as it is,
+    // then removes what fits; returns how many pixels.
     std::int32_t RunPass(std::size_t j);
 
     // Calls removed(row, column, bits) for each word where the last pass
@@ -70,18 +60,18 @@ class PendingWords {
     }
 
     // Whitens every pixel removed since the bit sets were made in `plane`,
-    // which still holds the image they were made of, and in `also`. A
-    // picture of black and white alone keeps its white bits as they were
-    // made, so that what was neither white nor is black now was removed; any
-    // other is read again. Both threads take rows.
-    void WriteRemovals(std::uint8_t* plane, std::uint8_t* also) const;
+    // which still holds the image they were made of, and copies each row of
+    // the result into `copy`, which has the same geometry. A picture of black
+    // and white alone keeps its white bits as they were made, so that what
+    // was neither white nor is black now was removed; any other is read
+    // again. Both threads take rows.
+    void WriteResult(std::uint8_t* plane, std::uint8_t* copy) const;
 
    private:
-    // Pixels `bits` of word `at` turned white, to flag for `passes`.
+    // Pixels `bits` of word `at` turned white.
     struct Removal {
         std::size_t at;
         std::uint64_t bits;
-        std::uint32_t passes;
     };
 
     // What a piece of a pass removed and judged.
@@ -107,7 +97,8 @@ class PendingWords {
     PieceResult JudgeAndRemove(std::size_t j, std::size_t firstUnit, std::size_t endUnit,
                                std::vector<Removal>& held);
     void RemoveNow(const Removal& removal);
-    void FlagAround(std::size_t at, std::uint64_t bits, std::uint32_t passes);
+    void RemoveHeld();
+    void FlagAround(std::size_t at, std::uint64_t bits);
 
     // The bit sets from word `at` on.
     BitRow Row(std::size_t at) { return {&m_black[at], &m_white[at]}; }
@@ -122,7 +113,6 @@ class PendingWords {
     std::int32_t m_height;
     std::size_t m_words;       // per row
     std::size_t m_flagUnits;   // per pass
-    std::size_t m_middleWord;  // the first word of the lower half of the rows
     std::size_t m_lastJudged;  // words judged by the pass before
     bool m_binary;             // every pixel black or white
     std::uint64_t* m_black;
@@ -132,6 +122,6 @@ class PendingWords {
     // Bit `at` % 64 of entry (at / 64) * kPasses + j: word `at` flagged for
     // pass j; the flags of a unit's words for all passes share a cache line.
     std::uint64_t* m_flags;
-    std::vector<std::vector<Removal>> m_held{2};  // per piece, or per half
-    std::vector<PieceResult> m_pieceResults;      // of the last pass
+    std::vector<std::vector<Removal>> m_held;  // per piece
+    std::vector<PieceResult> m_pieceResults;   // of the last pass
 };

@@ -1,7 +1,7 @@
 // Internal to the imaging library: how a thinning pass judges a word of 64
 // pixels at once, from rows of levels held as the bit sets of level_bits.h.
-// The sweeps (thin_passes.cpp) and the state of the later sweeps of thinning
-// until stable (pending_words.h) both judge this way.
+// The sweeps (thin_passes.cpp) and the state of thinning until stable
+// (pending_words.h) both judge this way.
 #pragma once
 
 #include <cstddef>

@@ -337,26 +337,15 @@ void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
         watch.Swept(PassCounts{});
         return;
     }
-    // The state of the later sweeps takes a block of its own; both planes
-    // take the removals at the end.
+    // The state of the sweeps takes a block of its own.
     const std::unique_ptr<std::uint8_t, LargeBlockFree> block(
         AllocateLargeBlock(PendingWords::BytesFor(width, height)));
     if (block) {
+        // Every sweep judges the flagged words pass by pass, the first all
+        // that hold a black pixel; the planes take the result at the end.
         PendingWords pending(block.get(), first, width, height);
-        // The first sweep judges every pixel and copies the image into the
-        // second plane. A removal in pass j flags its neighbours for passes
-        // 0..j of the next sweep; later passes of this sweep judge everything
-        // anyway. The planes take the removals at the end, with those of the
-        // later sweeps.
-        PassCounts removed = HalvesSweep(
-            first, second, width, height,
-            [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
-                pending.Removed(row, column, bits, (2u << j) - 1);
-                watch.Removed(row, column, bits);
-            });
-        pending.RemoveHeld();
-        watch.Swept(removed);
-        while (Total(removed) > 0) {
+        PassCounts removed{};
+        do {
             for (std::size_t j = 0; j < kPasses; ++j) {
                 removed[j] = pending.RunPass(j);
                 pending.ForEachRemovalOfPass(
@@ -365,8 +354,8 @@ void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
                     });
             }
             watch.Swept(removed);
-        }
-        pending.WriteRemovals(second, first);
+        } while (Total(removed) > 0);
+        pending.WriteResult(first, second);
         return;
     }
     // Without memory for the state, whole sweeps until one removes nothing.
