@@ -281,15 +281,7 @@ void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy) const {
                 ReadLevelBits(plane + row * w * 3, w, removed.data(), removed.data() + m_words);
                 for (std::size_t x = 0; x < m_words; ++x) removed[x] &= ~black[x];
             }
-            std::uint8_t* const pixels = plane + row * w * 3;
-            for (std::size_t x = 1; x <= last; ++x) {
-                const std::size_t column = (x - 1) * 64;
-                if (removed[x] != 0)
-                    WhitenBits(pixels + column * 3, nullptr, removed[x],
-                               std::min<std::size_t>(64, w - column));
-            }
-            // From the cache, where the whitening has just left the row.
-            std::memcpy(copy + row * w * 3, pixels, w * 3);
+            WhitenRowAndCopy(plane + row * w * 3, copy + row * w * 3, &removed[1], w);
         }
     });
 }

@@ -56,6 +56,37 @@ TESSILO_AVX2 bool WhitenDenseWordAvx2(std::uint8_t* pixels, std::uint8_t* also,
     }
     return true;
 }
+
+// WhitenRowAndCopy for the whole words of a row: each word's 192 bytes are
+// read once, or-ed with their spread bits where the word has any, and
+// stored into the copy, and into the row where they changed. Returns the
+// pixels taken.
+TESSILO_AVX2 std::size_t WhitenWordsAndCopyAvx2(std::uint8_t* pixels, std::uint8_t* copy,
+                                                const std::uint64_t* bits, std::size_t count) {
+    const std::size_t words = count / 64;
+    for (std::size_t x = 0; x < words; ++x) {
+        std::uint8_t* const from = pixels + 192 * x;
+        std::uint8_t* const to = copy + 192 * x;
+        if (bits[x] == 0) {
+            for (std::size_t part = 0; part < 6; ++part) {
+                Store32(to + 32 * part, Load32(from + 32 * part));
+            }
+            continue;
+        }
+        const __m256i word = _mm256_set1_epi64x(static_cast<long long>(bits[x]));
+        const TripledLevels halves[2] = {Triple(SpreadBits(word, 0)), Triple(SpreadBits(word, 4))};
+        for (std::size_t half = 0; half < 2; ++half) {
+            for (std::size_t part = 0; part < 3; ++part) {
+                const std::size_t at = 96 * half + 32 * part;
+                const __m256i whitened =
+                    _mm256_or_si256(Load32(from + at), halves[half].bytes[part]);
+                Store32(from + at, whitened);
+                Store32(to + at, whitened);
+            }
+        }
+    }
+    return 64 * words;
+}
 #endif
 
 }  // namespace
@@ -66,4 +97,14 @@ void WhitenBits(std::uint8_t* pixels, std::uint8_t* also, std::uint64_t bits, st
 #endif
     WhitenEach(pixels, bits);
     if (also != nullptr) WhitenEach(also, bits);
+}
+
+void WhitenRowAndCopy(std::uint8_t* pixels, std::uint8_t* copy, const std::uint64_t* bits,
+                      std::size_t count) {
+    std::size_t done = 0;
+#if TESSILO_HAS_AVX2_FORMS
+    if (UseAvx2Forms()) done = WhitenWordsAndCopyAvx2(pixels, copy, bits, count);
+#endif
+    for (std::size_t x = done / 64; 64 * x < count; ++x) WhitenEach(pixels + 192 * x, bits[x]);
+    std::memcpy(copy + 3 * done, pixels + 3 * done, 3 * (count - done));
 }
