@@ -115,18 +115,18 @@ bool PendingWords::NearOtherWords(std::size_t at, std::size_t first, std::size_t
 
 // Flags for every pass the words holding the neighbours of the pixels `bits`
 // of word `at`: the words above, beside and below, and those to the left and
-// right where a pixel at the word's edge has neighbours. A word without black
-// pixels has none to judge, now or ever. Without a branch on what it finds:
-// which words those are is past predicting.
+// right where a pixel at the word's edge has neighbours, which few removals
+// have. A word without black pixels has none to judge, now or ever. Without a
+// branch on what it finds: which words those are is past predicting.
 [[gnu::always_inline]] inline void PendingWords::FlagAround(std::size_t at, std::uint64_t bits) {
     // Bit w for word at - 1 + w of a row.
-    const std::uint64_t near = (bits & 1) | 2 | (bits >> 63) << 2;
+    const bool edges = ((bits & 1) | (bits >> 63)) != 0;
     for (const std::size_t first : {at - 1 - m_words, at - 1, at - 1 + m_words}) {
-        std::uint64_t words = 0;
-        for (std::size_t w = 0; w < 3; ++w) {
-            words |= static_cast<std::uint64_t>(m_black[first + w] != 0) << w;
+        std::uint64_t words = static_cast<std::uint64_t>(m_black[first + 1] != 0) << 1;
+        if (edges) [[unlikely]] {
+            words |= static_cast<std::uint64_t>((bits & 1) != 0 && m_black[first] != 0) |
+                     static_cast<std::uint64_t>((bits >> 63) != 0 && m_black[first + 2] != 0) << 2;
         }
-        words &= near;
         std::uint64_t* const flags = &m_flags[first / 64 * kPasses];
         const std::size_t shift = first % 64;
         // The words past the unit's last, in the next unit.
