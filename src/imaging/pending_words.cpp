@@ -68,7 +68,8 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
       m_height(height),
       m_words(BitWords(static_cast<std::size_t>(width))),
       m_flagUnits(FlagUnits(Words(width, height))),
-      // The first sweep judges every word with a black pixel.
+      // The first pass, which judges every word with a black pixel, shares
+      // its pieces.
       m_lastJudged(Words(width, height)) {
     const std::size_t words = Words(width, height);
     m_black = ::new (memory) std::uint64_t[3 * words];

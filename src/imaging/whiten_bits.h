@@ -11,7 +11,8 @@
 void WhitenBits(std::uint8_t* pixels, std::uint8_t* also, std::uint64_t bits, std::size_t count);
 
 // Whitens the pixels of a row of `count` packed pixels at `pixels` that
-// `bits` names (bit i of bits[x] for pixel 64 x + i), then copies the row
-// into `copy`: the bytes WhitenBits word by word and a memcpy would leave.
+// `bits` names (bit i of bits[x] for pixel 64 x + i; no bit past the row is
+// set), then copies the row into `copy`: the bytes WhitenBits word by word
+// and a memcpy would leave.
 void WhitenRowAndCopy(std::uint8_t* pixels, std::uint8_t* copy, const std::uint64_t* bits,
                       std::size_t count);
