@@ -16,6 +16,7 @@
 #include "imaging/thin_judge.h"
 #include "imaging/thinning_record.h"
 #include "imaging/vector_clones.h"
+#include "imaging/vector_path.h"
 #include "imaging/whiten_bits.h"
 #include "platform/large_block.h"
 #include "platform/row_sharing.h"
@@ -57,6 +58,24 @@ void JudgeRow(std::size_t j, BitRow up, BitRow mid, BitRow down, std::uint64_t* 
     JudgeWords(j, up, mid, down, marks, BitWords(width));
     marks[1] &= ~std::uint64_t{1};
     marks[1 + (width - 1) / 64] &= ~(std::uint64_t{1} << ((width - 1) % 64));
+}
+
+// The pixels of a removal word, for the tallies of the passes. With
+// `hardware` in one instruction, which every processor that runs the AVX2
+// forms has; std::popcount calls a library function in the baseline build,
+// and a call per word of removals made a sweep of a megapixel 5 to 10 %
+// slower.
+inline std::int32_t CountRemoved(std::uint64_t bits, bool hardware) {
+#if TESSILO_HAS_AVX2_FORMS
+    if (hardware) {
+        std::uint64_t count;
+        __asm__("popcnt %1, %0" : "=r"(count) : "r"(bits) : "cc");
+        return static_cast<std::int32_t>(count);
+    }
+#else
+    (void)hardware;
+#endif
+    return std::popcount(bits);
 }
 
 // Room for `rows` bit rows of `width` columns and `sets` more single sets.
@@ -229,12 +248,13 @@ PassCounts HalvesSweep(const std::uint8_t* plane, std::uint8_t* copy, std::int32
         if (copy != nullptr) std::memcpy(copy, plane, w * static_cast<std::size_t>(height) * 3);
         return PassCounts{};
     }
+    const bool hardwareCount = UseAvx2Forms();
     if (w * static_cast<std::size_t>(height) < kTwoHalvesPixels || height < 4 * kSeamReach) {
         PassCounts removed{};
         PipelinedSweep([&](std::int32_t row) { return copyRow(row, planeRows(row)); }, width,
                        height,
                        [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
-                           removed[j] += std::popcount(bits);
+                           removed[j] += CountRemoved(bits, hardwareCount);
                            remove(j, row, column, bits);
                        });
         return removed;
@@ -266,7 +286,7 @@ PassCounts HalvesSweep(const std::uint8_t* plane, std::uint8_t* copy, std::int32
                            const auto imageRow = static_cast<std::size_t>(top) + row;
                            if (imageRow >= static_cast<std::size_t>(firstRow) &&
                                imageRow < static_cast<std::size_t>(endRow)) {
-                               removed[j] += std::popcount(bits);
+                               removed[j] += CountRemoved(bits, hardwareCount);
                                remove(j, imageRow, column, bits);
                            }
                        });
