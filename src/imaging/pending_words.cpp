@@ -39,6 +39,21 @@ using FourWords = std::uint64_t __attribute__((vector_size(32)));
     return words;
 }
 
+// at[i] |= bits for the four words at `at`, in one step.
+[[gnu::always_inline]] inline void OrFour(std::uint64_t* at, std::uint64_t bits) {
+    const FourWords words = LoadFour(at) | FourWords{bits, bits, bits, bits};
+    std::memcpy(at, &words, sizeof words);
+}
+
+// Lane i all ones where bit i of the index is set, and zero elsewhere.
+constexpr auto kLaneMasks = [] {
+    std::array<std::array<std::uint64_t, 4>, 16> masks{};
+    for (std::size_t lanes = 0; lanes < masks.size(); ++lanes) {
+        for (std::size_t i = 0; i < 4; ++i) masks[lanes][i] = 0 - (lanes >> i & 1);
+    }
+    return masks;
+}();
+
 // JudgeWord for the words mid[0..3], whose rows above and below begin at up
 // and down, when every pixel is black or white: from the black bits alone. A
 // padding bit reads as white here, but it neighbours only the border
@@ -128,14 +143,13 @@ bool PendingWords::NearOtherWords(std::size_t at, std::size_t first, std::size_t
             words |= static_cast<std::uint64_t>((bits & 1) != 0 && m_black[first] != 0) |
                      static_cast<std::uint64_t>((bits >> 63) != 0 && m_black[first + 2] != 0) << 2;
         }
+        // The flags of a unit's words for the four passes lie side by side.
+        static_assert(kPasses == 4);
         std::uint64_t* const flags = &m_flags[first / 64 * kPasses];
         const std::size_t shift = first % 64;
+        OrFour(flags, words << shift);
         // The words past the unit's last, in the next unit.
-        const std::uint64_t spill = words >> 1 >> (63 - shift);
-        for (std::size_t j = 0; j < kPasses; ++j) {
-            flags[j] |= words << shift;
-            flags[kPasses + j] |= spill;
-        }
+        OrFour(flags + kPasses, words >> 1 >> (63 - shift));
     }
 }
 
@@ -181,8 +195,7 @@ template <std::int32_t K, bool kBinary>
                 const std::uint64_t lanes = flagged >> lowest & 0xf;
                 flagged &= ~(std::uint64_t{0xf} << lowest);
                 const std::size_t at = unit * 64 + lowest;
-                const FourWords chosen = {0 - (lanes & 1), 0 - (lanes >> 1 & 1),
-                                          0 - (lanes >> 2 & 1), 0 - (lanes >> 3 & 1)};
+                const FourWords chosen = LoadFour(kLaneMasks[lanes].data());
                 const FourWords fits = JudgeFourBinaryWords<K>(&m_black[at - m_words], &m_black[at],
                                                                &m_black[at + m_words]) &
                                        chosen;
