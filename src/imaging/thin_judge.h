@@ -44,11 +44,12 @@ struct BitRow {
 // `Words` is a word or a vector of words side by side.
 template <std::int32_t K, class Words>
 [[gnu::always_inline]] inline Words Fits(const Words (&black)[8], const Words (&white)[8]) {
-    auto fits = [&](std::int32_t d) {
-        return black[d & 7] & black[(d + 1) & 7] & black[(d + 2) & 7] & white[(d + 4) & 7] &
-               white[(d + 5) & 7] & white[(d + 6) & 7];
-    };
-    return fits(K) | fits(K + 1) | fits(K + 2);
+    auto b = [&](std::int32_t d) { return black[(K + d) & 7]; };
+    auto w = [&](std::int32_t d) { return white[(K + d) & 7]; };
+    // Templates K and K + 1 share the black K + 1, K + 2 and the white K + 5,
+    // K + 6, so the two take seven steps instead of eleven.
+    const Words firstTwo = b(1) & b(2) & w(5) & w(6) & ((b(0) & w(4)) | (b(3) & w(7)));
+    return firstTwo | (b(2) & b(3) & b(4) & w(6) & w(7) & w(0));
 }
 
 // The neighbours of the pixels of word x of the middle of three rows of one
