@@ -98,6 +98,32 @@ void CopyRow(BitRow from, BitRow to, std::size_t words) {
     std::memcpy(to.white, from.white, words * sizeof(std::uint64_t));
 }
 
+// Keeps the middle row of a pass as the pass found it in `kept`, where the
+// judging of the row below reads it, then turns the pixels `marks` of the
+// data words 1..words-2 white in it. One loop over rows that do not overlap,
+// so that the processors that run the AVX2 forms take four words a step.
+TESSILO_VECTOR_CLONES void KeepAndRemoveWords(std::uint64_t* __restrict black,
+                                              std::uint64_t* __restrict white,
+                                              std::uint64_t* __restrict keptBlack,
+                                              std::uint64_t* __restrict keptWhite,
+                                              const std::uint64_t* __restrict marks,
+                                              std::size_t words) {
+    keptBlack[0] = black[0];
+    keptWhite[0] = white[0];
+    for (std::size_t x = 1; x + 1 < words; ++x) {
+        keptBlack[x] = black[x];
+        keptWhite[x] = white[x];
+        black[x] &= ~marks[x];
+        white[x] |= marks[x];
+    }
+    keptBlack[words - 1] = black[words - 1];
+    keptWhite[words - 1] = white[words - 1];
+}
+
+void KeepAndRemove(BitRow mid, BitRow kept, const std::uint64_t* marks, std::size_t words) {
+    KeepAndRemoveWords(mid.black, mid.white, kept.black, kept.white, marks, words);
+}
+
 // The rows of a packed plane `width` pixels wide, as PipelinedSweep reads them.
 auto RowsOf(const std::uint8_t* plane, std::int32_t width) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
@@ -145,11 +171,7 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
             const BitRow above = rows.Row(kRing + j);
             const BitRow mid = ringRow(row);
             JudgeRow(j, above, mid, ringRow(row + 1), marks, w);
-            CopyRow(mid, above, words);
-            for (std::size_t x = 1; x + 1 < words; ++x) {
-                mid.black[x] &= ~marks[x];
-                mid.white[x] |= marks[x];
-            }
+            KeepAndRemove(mid, above, marks, words);
             for (std::size_t x = 1; x + 1 < words; ++x) {
                 if (marks[x] != 0)
                     removed(j, static_cast<std::size_t>(row), (x - 1) * 64, marks[x]);
