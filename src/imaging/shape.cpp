@@ -16,47 +16,55 @@ namespace {
 
 enum class Paint { Black, White, Keep };
 
-// counts[i] = the black pixels among the eight neighbours of pixel i of the
-// middle row, for i in 1..count; the rows hold levels from one column left.
-TESSILO_VECTOR_CLONES void CountBlackRow(const std::uint8_t* __restrict up,
-                                         const std::uint8_t* __restrict mid,
-                                         const std::uint8_t* __restrict down,
-                                         std::uint8_t* __restrict counts, std::size_t count) {
-    for (std::size_t i = 1; i <= count; ++i) {
-        counts[i] = static_cast<std::uint8_t>((up[i - 1] == kBlack) + (up[i] == kBlack) +
-                                              (up[i + 1] == kBlack) + (mid[i - 1] == kBlack) +
-                                              (mid[i + 1] == kBlack) + (down[i - 1] == kBlack) +
-                                              (down[i] == kBlack) + (down[i + 1] == kBlack));
-    }
+// The eight neighbours of pixel i of the middle row, the rows holding levels
+// from one column left, folded with `fold`.
+template <class Fold>
+[[gnu::always_inline]] inline std::uint8_t FoldNeighbours(const std::uint8_t* __restrict up,
+                                                          const std::uint8_t* __restrict mid,
+                                                          const std::uint8_t* __restrict down,
+                                                          std::size_t i, Fold fold) {
+    return fold(fold(fold(up[i - 1], up[i]), fold(up[i + 1], mid[i - 1])),
+                fold(fold(mid[i + 1], down[i - 1]), fold(down[i], down[i + 1])));
 }
 
-// Turns counts[1..count] into the levels `operation` gives those pixels:
-// for RemoveNoise 255 where the pixel whitens and 0 where it keeps its bytes.
-TESSILO_VECTOR_CLONES void DecideRow(NeighbourOperation operation, std::uint8_t* counts,
-                                     std::size_t count) {
+// levels[i] for i in 1..count = the level `operation` gives pixel i of the
+// middle row, from the neighbours alone: for RemoveNoise 255 where the pixel
+// whitens and 0 where it keeps its bytes. Black is level 0, so every
+// neighbour is black where their bits or-ed are 0, and one is where their
+// least is 0.
+TESSILO_VECTOR_CLONES void DecideRow(NeighbourOperation operation,
+                                     const std::uint8_t* __restrict up,
+                                     const std::uint8_t* __restrict mid,
+                                     const std::uint8_t* __restrict down,
+                                     std::uint8_t* __restrict levels, std::size_t count) {
+    static_assert(kBlack == 0 && kWhite == 255);
+    auto either = [](std::uint8_t a, std::uint8_t b) -> std::uint8_t { return a | b; };
+    auto least = [](std::uint8_t a, std::uint8_t b) -> std::uint8_t { return a < b ? a : b; };
     switch (operation) {
         case NeighbourOperation::Shrink:
-            for (std::size_t i = 1; i <= count; ++i) counts[i] = counts[i] == 8 ? kBlack : kWhite;
+            for (std::size_t i = 1; i <= count; ++i)
+                levels[i] = FoldNeighbours(up, mid, down, i, either) == kBlack ? kBlack : kWhite;
             break;
         case NeighbourOperation::Expand:
-            for (std::size_t i = 1; i <= count; ++i) counts[i] = counts[i] > 0 ? kBlack : kWhite;
+            for (std::size_t i = 1; i <= count; ++i)
+                levels[i] = FoldNeighbours(up, mid, down, i, least) == kBlack ? kBlack : kWhite;
             break;
         case NeighbourOperation::RemoveNoise:
-            for (std::size_t i = 1; i <= count; ++i) counts[i] = counts[i] == 0 ? kWhite : 0;
+            for (std::size_t i = 1; i <= count; ++i)
+                levels[i] = FoldNeighbours(up, mid, down, i, least) == kBlack ? 0 : kWhite;
             break;
     }
 }
 
-// Writes the `count` pixels of a row from counts[1..count], as `operation`
+// Writes the `count` pixels of a row from levels[1..count], as `operation`
 // rules; `source` and `destination` point at the first of them.
-void PaintRow(NeighbourOperation operation, std::uint8_t* counts, const std::uint8_t* source,
+void PaintRow(NeighbourOperation operation, const std::uint8_t* levels, const std::uint8_t* source,
               std::uint8_t* destination, std::size_t count) {
-    DecideRow(operation, counts, count);
     if (operation == NeighbourOperation::RemoveNoise) {
         // White is all bits set, so or-ing it in whitens and or-ing 0 keeps.
-        WhitenByLevels(counts + 1, source, destination, count);
+        WhitenByLevels(levels + 1, source, destination, count);
     } else {
-        WriteLevels(counts + 1, destination, count);
+        WriteLevels(levels + 1, destination, count);
     }
 }
 
@@ -72,11 +80,11 @@ void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std:
                      std::int32_t height, NeighbourOperation operation, std::int32_t firstRow,
                      std::int32_t endRow, RowWritten rowWritten) {
     // Per strip: three rows of levels, taking turns as the rows above, at
-    // and below the one being written, then the counts. Each takes whole
-    // cache lines and three more: a load whose address agrees with an
+    // and below the one being written, then the decided levels. Each takes
+    // whole cache lines and three more: a load whose address agrees with an
     // earlier store's in its low 12 bits waits for it, and with the rows of
-    // a full strip 4 KiB apart the counts' stores held up the next pixels'
-    // loads.
+    // a full strip 4 KiB apart the decided levels' stores held up the next
+    // pixels' loads.
     const std::int32_t strips = (width + kStripWidth - 1) / kStripWidth;
     const std::size_t spanBytes =
         (static_cast<std::size_t>(std::min(width, kStripWidth)) + 2 + 63) / 64 * 64 + 3 * 64;
@@ -116,12 +124,12 @@ void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std:
         for (std::int32_t strip = 0; strip < strips; ++strip) {
             read(strip, row + 1);
             const std::size_t count = stripCount(strip);
-            std::uint8_t* counts =
+            std::uint8_t* decided =
                 levels.data() + static_cast<std::size_t>(strip) * stripBytes + 3 * spanBytes;
-            CountBlackRow(levelRow(strip, row - 1), levelRow(strip, row), levelRow(strip, row + 1),
-                          counts, count);
+            DecideRow(operation, levelRow(strip, row - 1), levelRow(strip, row),
+                      levelRow(strip, row + 1), decided, count);
             const std::ptrdiff_t at = row * rowBytes + strip * std::ptrdiff_t{kStripWidth} * 3;
-            PaintRow(operation, counts, source + at, destination + at, count);
+            PaintRow(operation, decided, source + at, destination + at, count);
         }
         rowWritten(row);
     }
