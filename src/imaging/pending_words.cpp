@@ -62,10 +62,10 @@ template <std::int32_t K>
 [[gnu::always_inline]] inline FourWords JudgeFourBinaryWords(const std::uint64_t* up,
                                                              const std::uint64_t* mid,
                                                              const std::uint64_t* down) {
-    auto leftOf = [](const std::uint64_t* at) {
+    auto leftOf = [](const std::uint64_t* at) __attribute__((always_inline)) {
         return LoadFour(at) << 1 | LoadFour(at - 1) >> 63;
     };
-    auto rightOf = [](const std::uint64_t* at) {
+    auto rightOf = [](const std::uint64_t* at) __attribute__((always_inline)) {
         return LoadFour(at) >> 1 | LoadFour(at + 1) << 63;
     };
     const FourWords black[8] = {leftOf(up),    LoadFour(up),   rightOf(up),  rightOf(mid),

@@ -44,8 +44,8 @@ struct BitRow {
 // `Words` is a word or a vector of words side by side.
 template <std::int32_t K, class Words>
 [[gnu::always_inline]] inline Words Fits(const Words (&black)[8], const Words (&white)[8]) {
-    auto b = [&](std::int32_t d) { return black[(K + d) & 7]; };
-    auto w = [&](std::int32_t d) { return white[(K + d) & 7]; };
+    auto b = [&](std::int32_t d) __attribute__((always_inline)) { return black[(K + d) & 7]; };
+    auto w = [&](std::int32_t d) __attribute__((always_inline)) { return white[(K + d) & 7]; };
     // Templates K and K + 1 share the black K + 1, K + 2 and the white K + 5,
     // K + 6, so the two take seven steps instead of eleven.
     const Words firstTwo = b(1) & b(2) & w(5) & w(6) & ((b(0) & w(4)) | (b(3) & w(7)));
