@@ -54,25 +54,45 @@ constexpr auto kLaneMasks = [] {
     return masks;
 }();
 
-// JudgeWord for the words mid[0..3], whose rows above and below begin at up
-// and down, when every pixel is black or white: from the black bits alone. A
-// padding bit reads as white here, but it neighbours only the border
+// The pixels of the words black[0..3], one below another, that one of the
+// templates K, K + 1, K + 2 fits, given the same words of the black and the
+// white bit sets: the rows above and below a word are the words before and
+// after it, and the words left and right of it lie `across` words away. With
+// kBinary every pixel is black or white, and the white bits are not read. A
+// padding bit then reads as white, but it neighbours only the border
 // columns, which are white and never judged.
-template <std::int32_t K>
-[[gnu::always_inline]] inline FourWords JudgeFourBinaryWords(const std::uint64_t* up,
-                                                             const std::uint64_t* mid,
-                                                             const std::uint64_t* down) {
-    auto leftOf = [](const std::uint64_t* at) __attribute__((always_inline)) {
-        return LoadFour(at) << 1 | LoadFour(at - 1) >> 63;
+template <std::int32_t K, bool kBinary>
+[[gnu::always_inline]] inline FourWords JudgeFourWords(const std::uint64_t* black,
+                                                       const std::uint64_t* white,
+                                                       std::ptrdiff_t across) {
+    auto neighbours = [across](const std::uint64_t* mid, FourWords(&of)[8])
+        __attribute__((always_inline)) {
+        auto leftOf = [across](const std::uint64_t* at) __attribute__((always_inline)) {
+            return LoadFour(at) << 1 | LoadFour(at - across) >> 63;
+        };
+        auto rightOf = [across](const std::uint64_t* at) __attribute__((always_inline)) {
+            return LoadFour(at) >> 1 | LoadFour(at + across) << 63;
+        };
+        const std::uint64_t* const up = mid - 1;
+        const std::uint64_t* const down = mid + 1;
+        of[0] = leftOf(up);
+        of[1] = LoadFour(up);
+        of[2] = rightOf(up);
+        of[3] = rightOf(mid);
+        of[4] = rightOf(down);
+        of[5] = LoadFour(down);
+        of[6] = leftOf(down);
+        of[7] = leftOf(mid);
     };
-    auto rightOf = [](const std::uint64_t* at) __attribute__((always_inline)) {
-        return LoadFour(at) >> 1 | LoadFour(at + 1) << 63;
-    };
-    const FourWords black[8] = {leftOf(up),    LoadFour(up),   rightOf(up),  rightOf(mid),
-                                rightOf(down), LoadFour(down), leftOf(down), leftOf(mid)};
-    FourWords white[8];
-    for (std::size_t d = 0; d < 8; ++d) white[d] = ~black[d];
-    return LoadFour(mid) & Fits<K>(black, white);
+    FourWords blackOf[8];
+    FourWords whiteOf[8];
+    neighbours(black, blackOf);
+    if constexpr (kBinary) {
+        for (std::size_t d = 0; d < 8; ++d) whiteOf[d] = ~blackOf[d];
+    } else {
+        neighbours(white, whiteOf);
+    }
+    return LoadFour(black) & Fits<K>(blackOf, whiteOf);
 }
 
 }  // namespace
@@ -82,82 +102,138 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
     : m_width(width),
       m_height(height),
       m_words(BitWords(static_cast<std::size_t>(width))),
-      m_flagUnits(FlagUnits(Words(width, height))),
+      m_units(Units(width, height)),
       // The first pass, which judges every word with a black pixel, shares
       // its pieces.
-      m_lastJudged(Words(width, height)) {
-    const std::size_t words = Words(width, height);
-    m_black = ::new (memory) std::uint64_t[3 * words];
-    m_white = m_black + words;
-    m_marks = m_white + words;
-    // A unit more than the words need, for the flags that spill past the
-    // last word.
-    m_flags = ::new (m_marks + words) std::uint64_t[kPasses * (m_flagUnits + 1)]();
-    m_marked = ::new (m_flags + kPasses * (m_flagUnits + 1)) std::uint32_t[words];
+      m_lastJudged(m_units * kTileRows) {
+    const std::size_t setWords = m_units * kColumn;
+    // Cleared: the copies above the first tile and below the last, the rows
+    // past the last in the last tile and the spare words read as white.
+    m_black = ::new (memory) std::uint64_t[2 * setWords]();
+    m_white = m_black + setWords;
+    m_marks = m_white + setWords;
+    m_flags = ::new (m_marks + m_units * kTileRows) std::uint64_t[kPasses * m_units]();
+    m_marked = ::new (m_flags + kPasses * m_units) std::uint32_t[m_units * kTileRows];
     const auto w = static_cast<std::size_t>(width);
+    const std::size_t tiles = m_units / m_words;
     // Whether each thread found every pixel of its rows black or white.
     std::array<bool, 2> binary{true, true};
     ForRowPieces(width, height,
                  [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
+                     std::vector<std::uint64_t> bits(2 * m_words);
+                     std::uint64_t* const black = bits.data();
+                     std::uint64_t* const white = black + m_words;
                      for (auto row = static_cast<std::size_t>(firstRow);
                           row < static_cast<std::size_t>(endRow); ++row) {
-                         std::uint64_t* const black = &m_black[row * m_words];
-                         std::uint64_t* const white = &m_white[row * m_words];
                          ReadLevelBits(plane + row * w * 3, w, black, white);
                          if (!EveryColumnSet(black, white, w))
                              binary[static_cast<std::size_t>(worker)] = false;
+                         const std::size_t tile = row / kTileRows;
+                         const std::size_t inTile = row % kTileRows;
+                         for (std::size_t x = 0; x < m_words; ++x) {
+                             const std::size_t at = Stored(tile * m_words + x, inTile);
+                             m_black[at] = black[x];
+                             m_white[at] = white[x];
+                             // The copies in the tiles above and below.
+                             if (inTile == 0 && tile > 0) {
+                                 m_black[Stored((tile - 1) * m_words + x, kTileRows)] = black[x];
+                                 m_white[Stored((tile - 1) * m_words + x, kTileRows)] = white[x];
+                             }
+                             if (inTile == kTileRows - 1 && tile + 1 < tiles) {
+                                 m_black[Stored((tile + 1) * m_words + x, 0) - 1] = black[x];
+                                 m_white[Stored((tile + 1) * m_words + x, 0) - 1] = white[x];
+                             }
+                         }
                      }
                  });
     m_binary = binary[0] && binary[1];
     // A word without black pixels has none to judge, now or ever.
-    for (std::size_t unit = 0; unit < m_flagUnits; ++unit) {
-        const std::size_t end = std::min(words, (unit + 1) * 64);
+    for (std::size_t unit = 0; unit < m_units; ++unit) {
         std::uint64_t flagged = 0;
-        for (std::size_t at = unit * 64; at < end; ++at) {
-            flagged |= static_cast<std::uint64_t>(m_black[at] != 0) << (at % 64);
+        for (std::size_t row = 0; row < kTileRows; ++row) {
+            flagged |= static_cast<std::uint64_t>(m_black[Stored(unit, row)] != 0) << row;
         }
         for (std::size_t j = 0; j < kPasses; ++j) m_flags[unit * kPasses + j] = flagged;
     }
 }
 
 // Whether a removal in word `at` reads or flags a word that the pieces of
-// other words than first..end-1 may judge, flag or remove from, counting in
-// whole flag units.
-bool PendingWords::NearOtherWords(std::size_t at, std::size_t first, std::size_t end) const {
-    const std::size_t reach = 2 * (m_words + 1) + 64;
-    return (first > 0 && at < first + reach) ||
-           (end < Words(m_width, m_height) && at + reach >= end);
+// other flag units than firstUnit..endUnit-1 may judge, flag or remove from.
+// A removal changes its own column of words, flags that column and those
+// beside it, and on a tile's first or last row the same in the tile above
+// or below, a row of columns away; a judgement reads its own column and
+// those beside it.
+bool PendingWords::NearOtherWords(std::size_t at, std::size_t firstUnit,
+                                  std::size_t endUnit) const {
+    const std::size_t unit = at / kTileRows;
+    const std::size_t row = at % kTileRows;
+    const std::size_t reach = row == 0 || row == kTileRows - 1 ? m_words + 1 : 1;
+    return (firstUnit > 0 && unit < firstUnit + reach) ||
+           (endUnit < m_units && unit + reach >= endUnit);
 }
 
-// Flags for every pass the words holding the neighbours of the pixels `bits`
-// of word `at`: the words above, beside and below, and those to the left and
-// right where a pixel at the word's edge has neighbours, which few removals
-// have. A word without black pixels has none to judge, now or ever. Without a
-// branch on what it finds: which words those are is past predicting.
-[[gnu::always_inline]] inline void PendingWords::FlagAround(std::size_t at, std::uint64_t bits) {
-    // Bit w for word at - 1 + w of a row.
-    const bool edges = ((bits & 1) | (bits >> 63)) != 0;
-    for (const std::size_t first : {at - 1 - m_words, at - 1, at - 1 + m_words}) {
-        std::uint64_t words = static_cast<std::uint64_t>(m_black[first + 1] != 0) << 1;
-        if (edges) [[unlikely]] {
-            words |= static_cast<std::uint64_t>((bits & 1) != 0 && m_black[first] != 0) |
-                     static_cast<std::uint64_t>((bits >> 63) != 0 && m_black[first + 2] != 0) << 2;
-        }
-        // The flags of a unit's words for the four passes lie side by side.
-        static_assert(kPasses == 4);
-        std::uint64_t* const flags = &m_flags[first / 64 * kPasses];
-        const std::size_t shift = first % 64;
-        OrFour(flags, words << shift);
-        // The words past the unit's last, in the next unit.
-        OrFour(flags + kPasses, words >> 1 >> (63 - shift));
+// Takes `bits` out of row `row` of a tile's column of words of a bit set,
+// setting them with `white`, and out of the copy of that row in the tile
+// above or below, whose column lies `tileBelow` words further on.
+[[gnu::always_inline]] inline void PendingWords::TakeOut(std::uint64_t* column, std::size_t row,
+                                                         std::uint64_t bits,
+                                                         std::ptrdiff_t tileBelow, bool white) {
+    auto change = [&](std::uint64_t & word) __attribute__((always_inline)) {
+        word = white ? word | bits : word & ~bits;
+    };
+    change(column[row]);
+    if (row == 0) [[unlikely]] {
+        change(column[static_cast<std::ptrdiff_t>(kTileRows) - tileBelow]);
+    } else if (row == kTileRows - 1) [[unlikely]] {
+        change(column[tileBelow - 1]);
     }
+}
+
+// Flags for every pass the words of the rows row - 1 .. row + 1 of the column
+// of words of flag unit `unit` that hold a black pixel: a word without black
+// pixels has none to judge, now or ever. The rows above and below a tile are
+// flagged in the tile above or below.
+[[gnu::always_inline]] inline void PendingWords::FlagColumn(std::size_t unit, std::size_t row) {
+    const std::uint64_t* const black = &m_black[Stored(unit, row)];
+    // Bit i for row - 1 + i.
+    const std::uint64_t rows = static_cast<std::uint64_t>(black[-1] != 0) |
+                               static_cast<std::uint64_t>(black[0] != 0) << 1 |
+                               static_cast<std::uint64_t>(black[1] != 0) << 2;
+    // The flags of a unit's words for the four passes lie side by side.
+    static_assert(kPasses == 4);
+    std::uint64_t* const flags = &m_flags[unit * kPasses];
+    const std::size_t tile = m_words * kPasses;
+    if (row == 0) [[unlikely]] {
+        OrFour(flags - tile, rows << (kTileRows - 1));
+        OrFour(flags, rows >> 1);
+    } else if (row == kTileRows - 1) [[unlikely]] {
+        OrFour(flags, rows << (kTileRows - 2));
+        OrFour(flags + tile, rows >> 2);
+    } else {
+        OrFour(flags, rows << (row - 1));
+    }
+}
+
+// Flags around the pixels `bits` of row `row` of flag unit `unit`: the words
+// above, at and below them, and those to the left and right where a pixel at
+// the word's edge has neighbours, which few removals have.
+[[gnu::always_inline]] inline void PendingWords::FlagAround(std::size_t unit, std::size_t row,
+                                                            std::uint64_t bits) {
+    FlagColumn(unit, row);
+    if ((bits & 1) != 0) [[unlikely]]
+        FlagColumn(unit - 1, row);
+    if ((bits >> 63) != 0) [[unlikely]]
+        FlagColumn(unit + 1, row);
 }
 
 // Turns the pixels white and flags around them.
 [[gnu::always_inline]] inline void PendingWords::RemoveNow(const Removal& removal) {
-    m_black[removal.at] &= ~removal.bits;
-    if (!m_binary) m_white[removal.at] |= removal.bits;
-    FlagAround(removal.at, removal.bits);
+    const std::size_t unit = removal.at / kTileRows;
+    const std::size_t row = removal.at % kTileRows;
+    const auto tileBelow = static_cast<std::ptrdiff_t>(m_words * kColumn);
+    TakeOut(&m_black[Stored(unit, 0)], row, removal.bits, tileBelow, false);
+    if (!m_binary) TakeOut(&m_white[Stored(unit, 0)], row, removal.bits, tileBelow, true);
+    FlagAround(unit, row, removal.bits);
 }
 
 void PendingWords::RemoveHeld() {
@@ -170,13 +246,7 @@ void PendingWords::RemoveHeld() {
 template <std::int32_t K, bool kBinary>
 [[gnu::always_inline]] inline PendingWords::PieceResult PendingWords::JudgeAndRemove(
     std::size_t j, std::size_t firstUnit, std::size_t endUnit, std::vector<Removal>& held) {
-    // The rows above, at and below a word are the first three rows seen from
-    // the word above it, which never lies in the top row.
-    const BitRow up = Row(0);
-    const BitRow mid = Row(m_words);
-    const BitRow down = Row(2 * m_words);
-    const std::size_t first = firstUnit * 64;
-    const std::size_t end = endUnit * 64;
+    const std::size_t first = firstUnit * kTileRows;
     std::uint32_t* const marked = m_marked + first;
     std::uint64_t* const marks = m_marks + first;
     std::size_t count = 0;
@@ -186,39 +256,30 @@ template <std::int32_t K, bool kBinary>
         std::uint64_t flagged = flags;
         if (flagged == 0) continue;
         flags = 0;
-        if constexpr (kBinary) {
-            // Four words from the first flagged one at a time: a word that is
-            // not flagged fits nothing, and its lane is dropped. A lane past
-            // the unit's last word belongs to the next unit.
-            while (flagged != 0) {
-                const auto lowest = static_cast<std::size_t>(std::countr_zero(flagged));
-                const std::uint64_t lanes = flagged >> lowest & 0xf;
-                flagged &= ~(std::uint64_t{0xf} << lowest);
-                const std::size_t at = unit * 64 + lowest;
-                const FourWords chosen = LoadFour(kLaneMasks[lanes].data());
-                const FourWords fits = JudgeFourBinaryWords<K>(&m_black[at - m_words], &m_black[at],
-                                                               &m_black[at + m_words]) &
-                                       chosen;
-                // Up to the last flagged lane, so that no entry is written
-                // past those of the piece's words.
-                const auto used = static_cast<std::size_t>(std::bit_width(lanes));
-                for (std::size_t i = 0; i < used; ++i) {
-                    marked[count] = static_cast<std::uint32_t>(at + i);
-                    marks[count] = fits[i];
-                    count += fits[i] != 0 ? 1 : 0;
-                }
-                judged += static_cast<std::size_t>(std::popcount(lanes));
+        const std::uint64_t* const black = &m_black[Stored(unit, 0)];
+        const std::uint64_t* const white = &m_white[Stored(unit, 0)];
+        // Four words from the first flagged one at a time: a word that is
+        // not flagged fits nothing, and its lane is dropped, as are the lanes
+        // past the tile's last row.
+        while (flagged != 0) {
+            const auto lowest = static_cast<std::size_t>(std::countr_zero(flagged));
+            const std::uint64_t lanes = flagged >> lowest & 0xf;
+            flagged &= ~(std::uint64_t{0xf} << lowest);
+            const FourWords chosen = LoadFour(kLaneMasks[lanes].data());
+            const FourWords fits =
+                JudgeFourWords<K, kBinary>(black + lowest, white + lowest,
+                                           static_cast<std::ptrdiff_t>(kColumn)) &
+                chosen;
+            // Up to the last flagged lane, so that no entry is written past
+            // those of the piece's words.
+            const std::size_t at = unit * kTileRows + lowest;
+            const auto used = static_cast<std::size_t>(std::bit_width(lanes));
+            for (std::size_t i = 0; i < used; ++i) {
+                marked[count] = static_cast<std::uint32_t>(at + i);
+                marks[count] = fits[i];
+                count += fits[i] != 0 ? 1 : 0;
             }
-            continue;
-        }
-        for (; flagged != 0; flagged &= flagged - 1) {
-            const std::size_t at = unit * 64 + static_cast<std::size_t>(std::countr_zero(flagged));
-            const std::size_t x = at - m_words;
-            const std::uint64_t fits = JudgeWord<K>(up, mid, down, x);
-            marked[count] = static_cast<std::uint32_t>(at);
-            marks[count] = fits;
-            count += fits != 0 ? 1 : 0;
-            ++judged;
+            judged += static_cast<std::size_t>(std::popcount(lanes));
         }
     }
     // Every word of the piece judged, its removals follow, but for those
@@ -227,7 +288,7 @@ template <std::int32_t K, bool kBinary>
     for (std::size_t i = 0; i < count; ++i) {
         const Removal removal{marked[i], marks[i]};
         removed += std::popcount(removal.bits);
-        if (NearOtherWords(removal.at, first, end)) {
+        if (NearOtherWords(removal.at, firstUnit, endUnit)) {
             held.push_back(removal);
         } else {
             RemoveNow(removal);
@@ -253,7 +314,7 @@ TESSILO_VECTOR_CLONES PendingWords::PieceResult PendingWords::JudgePiece(
 
 std::int32_t PendingWords::RunPass(std::size_t j) {
     // Pieces of whole flag units; the last may be shorter.
-    const std::size_t pieces = (m_flagUnits + kPieceUnits - 1) / kPieceUnits;
+    const std::size_t pieces = (m_units + kPieceUnits - 1) / kPieceUnits;
     std::vector<PieceResult>& results = m_pieceResults;
     results.resize(pieces);
     if (m_held.size() < pieces) m_held.resize(pieces);
@@ -261,7 +322,7 @@ std::int32_t PendingWords::RunPass(std::size_t j) {
         const auto p = static_cast<std::size_t>(index);
         const std::size_t firstUnit = p * kPieceUnits;
         results[p] =
-            JudgePiece(j, firstUnit, std::min(firstUnit + kPieceUnits, m_flagUnits), m_held[p]);
+            JudgePiece(j, firstUnit, std::min(firstUnit + kPieceUnits, m_units), m_held[p]);
     };
     if (m_lastJudged < kWordsWorthTwoThreads || pieces < 2 || pieces > kMostPieces ||
         !SharePiecesOf(static_cast<std::int32_t>(pieces), piece)) {
@@ -286,14 +347,17 @@ void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy) const {
         std::vector<std::uint64_t> removed(2 * m_words);
         for (auto row = static_cast<std::size_t>(firstRow); row < static_cast<std::size_t>(endRow);
              ++row) {
-            const std::uint64_t* black = &m_black[row * m_words];
+            // Word x of the row lies in the column of words of unit first + x.
+            const std::size_t first = row / kTileRows * m_words;
+            auto black = [&](std::size_t x) { return m_black[Stored(first + x, row % kTileRows)]; };
             if (m_binary) {
-                const std::uint64_t* white = &m_white[row * m_words];
-                for (std::size_t x = 1; x <= last; ++x) removed[x] = ~(white[x] | black[x]);
+                for (std::size_t x = 1; x <= last; ++x) {
+                    removed[x] = ~(m_white[Stored(first + x, row % kTileRows)] | black(x));
+                }
                 removed[last] &= inRow;
             } else {
                 ReadLevelBits(plane + row * w * 3, w, removed.data(), removed.data() + m_words);
-                for (std::size_t x = 0; x < m_words; ++x) removed[x] &= ~black[x];
+                for (std::size_t x = 0; x < m_words; ++x) removed[x] &= ~black(x);
             }
             WhitenRowAndCopy(plane + row * w * 3, copy + row * w * 3, &removed[1], w);
         }

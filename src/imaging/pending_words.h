@@ -1,24 +1,33 @@
 // Internal to the imaging library: the state of thinning until stable, as
-// bit sets of the whole image, a row of BitWords(width) words after another,
-// judged a word of 64 pixels at a time (thin_judge.h). Per pass a bit per
-// word says that the word holds a pixel the pass must judge. At first every
-// word with a black pixel is flagged for every pass; after that, a word is
-// flagged for every pass when a pixel of it or next to it turns white:
-// removals only ever turn black pixels white, so a pixel that failed a pass
-// and saw no neighbour change fails it again. Judging a whole word judges
-// other pixels along, which gives them the answer they had, so the passes
-// remove exactly what a full pass would. The border rows and columns are
-// white, so no word of them is ever flagged. An image of black and white
-// alone is judged from its black bits, half the words to read, four words
-// side by side from each flagged word: a word that is not flagged fits
+// bit sets of the whole image judged a word of 64 pixels at a time
+// (thin_judge.h). The words are held in tiles of 64 rows: the words of one
+// column of words in a tile lie one after another, top to bottom, with a copy
+// of the row above the tile before them and of the row below after them, and
+// the columns of a tile follow each other, the tiles too. So the rows above
+// and below a word are the words before and after it, and four words one
+// below another are judged as one: the removals of a pass mostly lie on
+// edges that run down the picture, a pixel or two to a row, where four words
+// side by side would hold one flagged word.
+//
+// Per pass a bit per word says that the word holds a pixel the pass must
+// judge; the bits of a tile's column of words make one flag unit. At first
+// every word with a black pixel is flagged for every pass; after that, a
+// word is flagged for every pass when a pixel of it or next to it turns
+// white: removals only ever turn black pixels white, so a pixel that failed a
+// pass and saw no neighbour change fails it again. Judging a whole word
+// judges other pixels along, which gives them the answer they had, so the
+// passes remove exactly what a full pass would. The border rows and columns
+// are white, so no word of them is ever flagged. An image of black and white
+// alone is judged from its black bits, half the words to read. Four words
+// from each flagged one are judged at once: a word that is not flagged fits
 // nothing, having no black pixel or the neighbours it failed on before.
 //
-// A pass takes its flagged words in pieces of some thousands, each in the
-// order they lie in memory, and removes what a piece's judgements found
-// once the piece is judged, while its words are still in the cache. A pass
-// with many words shares its pieces with a second thread, each piece judging
-// its words as the pass found them: removals whose words another piece
-// reads or flags are held until every piece is done.
+// A pass takes its flag units in pieces of some hundreds, each in the order
+// they lie in memory, and removes what a piece's judgements found once the
+// piece is judged, while its words are still in the cache. A pass with many
+// words shares its pieces with a second thread, each piece judging its words
+// as the pass found them: removals whose words another piece reads or flags
+// are held until every piece is done.
 #pragma once
 
 #include <cstddef>
@@ -30,12 +39,12 @@
 
 class PendingWords {
    public:
-    // The bytes the state of an image of width x height takes: black, white
-    // and the marks of the words with removals a word each, those words, and
-    // per pass a flag bit per word.
+    // The bytes the state of an image of width x height takes: black and
+    // white a column of a tile each, the marks of the words with removals a
+    // word each, those words, and per pass a flag bit per word.
     static std::size_t BytesFor(std::int32_t width, std::int32_t height) {
-        const std::size_t words = Words(width, height);
-        return (3 * words + words / 2 + 1 + kPasses * (FlagUnits(words) + 1)) *
+        const std::size_t units = Units(width, height);
+        return (units * (2 * kColumn + kTileRows + kTileRows / 2) + kPasses * units) *
                sizeof(std::uint64_t);
     }
 
@@ -52,9 +61,11 @@ class PendingWords {
     template <class Removed>
     void ForEachRemovalOfPass(Removed removed) const {
         for (std::size_t p = 0; p < m_pieceResults.size(); ++p) {
-            const std::size_t first = p * kPieceUnits * 64;
+            const std::size_t first = p * kPieceUnits * kTileRows;
             for (std::size_t i = first; i < first + m_pieceResults[p].marked; ++i) {
-                removed(m_marked[i] / m_words, (m_marked[i] % m_words - 1) * 64, m_marks[i]);
+                const std::size_t unit = m_marked[i] / kTileRows;
+                removed(unit / m_words * kTileRows + m_marked[i] % kTileRows,
+                        (unit % m_words - 1) * 64, m_marks[i]);
             }
         }
     }
@@ -68,7 +79,8 @@ class PendingWords {
     void WriteResult(std::uint8_t* plane, std::uint8_t* copy) const;
 
    private:
-    // Pixels `bits` of word `at` turned white.
+    // Pixels `bits` of word `at` turned white; word `at` is row at % 64 of
+    // flag unit at / 64.
     struct Removal {
         std::size_t at;
         std::uint64_t bits;
@@ -90,7 +102,16 @@ class PendingWords {
     // lie near another piece.
     static constexpr std::size_t kPieceUnits = 128;
 
-    bool NearOtherWords(std::size_t at, std::size_t first, std::size_t end) const;
+    // Rows of a tile: the words of a flag unit.
+    static constexpr std::size_t kTileRows = 64;
+    // Where a tile's column of words holds its first row, and how many words
+    // it takes: the copy of the row above the tile comes just before, the
+    // copy of the row below just after, and three more words let four words
+    // from the last row be read, with the rows below them, within the column.
+    static constexpr std::size_t kFirstRow = 4;
+    static constexpr std::size_t kColumn = kFirstRow + kTileRows + 4;
+
+    bool NearOtherWords(std::size_t at, std::size_t firstUnit, std::size_t endUnit) const;
     PieceResult JudgePiece(std::size_t j, std::size_t firstUnit, std::size_t endUnit,
                            std::vector<Removal>& held);
     template <std::int32_t K, bool kBinary>
@@ -98,21 +119,27 @@ class PendingWords {
                                std::vector<Removal>& held);
     void RemoveNow(const Removal& removal);
     void RemoveHeld();
-    void FlagAround(std::size_t at, std::uint64_t bits);
+    static void TakeOut(std::uint64_t* column, std::size_t row, std::uint64_t bits,
+                        std::ptrdiff_t tileBelow, bool white);
+    void FlagColumn(std::size_t unit, std::size_t row);
+    void FlagAround(std::size_t unit, std::size_t row, std::uint64_t bits);
 
-    // The bit sets from word `at` on.
-    BitRow Row(std::size_t at) { return {&m_black[at], &m_white[at]}; }
-
-    static std::size_t Words(std::int32_t width, std::int32_t height) {
-        return BitWords(static_cast<std::size_t>(width)) * static_cast<std::size_t>(height);
+    // Row `row` of the column of words of flag unit `unit` in a bit set.
+    static std::size_t Stored(std::size_t unit, std::size_t row) {
+        return unit * kColumn + kFirstRow + row;
     }
-    // The 8-byte words that hold a flag bit per word.
-    static std::size_t FlagUnits(std::size_t words) { return (words + 63) / 64; }
+
+    // A tile's column of words per 64 columns of the row and its two
+    // padding words, for every tile.
+    static std::size_t Units(std::int32_t width, std::int32_t height) {
+        return BitWords(static_cast<std::size_t>(width)) *
+               ((static_cast<std::size_t>(height) + kTileRows - 1) / kTileRows);
+    }
 
     std::int32_t m_width;
     std::int32_t m_height;
-    std::size_t m_words;       // per row
-    std::size_t m_flagUnits;   // per pass
+    std::size_t m_words;       // of a row, padding included: the flag units of a tile
+    std::size_t m_units;       // flag units of a pass
     std::size_t m_lastJudged;  // words judged by the pass before
     bool m_binary;             // every pixel black or white
     std::uint64_t* m_black;
@@ -120,7 +147,7 @@ class PendingWords {
     std::uint64_t* m_marks;   // per word with removals, during a pass
     std::uint32_t* m_marked;  // those words
     // Bit `at` % 64 of entry (at / 64) * kPasses + j: word `at` flagged for
-    // pass j; the flags of a unit's words for all passes share a cache line.
+    // pass j; the flags of a unit's words for all passes lie side by side.
     std::uint64_t* m_flags;
     std::vector<std::vector<Removal>> m_held;  // per piece
     std::vector<PieceResult> m_pieceResults;   // of the last pass
