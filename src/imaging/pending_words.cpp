@@ -159,17 +159,18 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
 
 // Whether a removal in word `at` reads or flags a word that the pieces of
 // other flag units than firstUnit..endUnit-1 may judge, flag or remove from.
-// A removal changes its own column of words, flags that column and those
-// beside it, and on a tile's first or last row the same in the tile above
-// or below, a row of columns away; a judgement reads its own column and
-// those beside it.
+// A removal changes its own column of words and flags that column and those
+// beside it; on a tile's first row it does the same in the tile above, a row
+// of columns back, and on its last row in the tile below. A judgement reads
+// its own column and those beside it.
 bool PendingWords::NearOtherWords(std::size_t at, std::size_t firstUnit,
                                   std::size_t endUnit) const {
     const std::size_t unit = at / kTileRows;
     const std::size_t row = at % kTileRows;
-    const std::size_t reach = row == 0 || row == kTileRows - 1 ? m_words + 1 : 1;
-    return (firstUnit > 0 && unit < firstUnit + reach) ||
-           (endUnit < m_units && unit + reach >= endUnit);
+    const std::size_t back = row == 0 ? m_words + 1 : 1;
+    const std::size_t on = row == kTileRows - 1 ? m_words + 1 : 1;
+    return (firstUnit > 0 && unit < firstUnit + back) ||
+           (endUnit < m_units && unit + on >= endUnit);
 }
 
 // Takes `bits` out of row `row` of a tile's column of words of a bit set,
