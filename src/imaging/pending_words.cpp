@@ -271,14 +271,19 @@ template <std::int32_t K, bool kBinary>
                 JudgeFourWords<K, kBinary>(black + lowest, white + lowest,
                                            static_cast<std::ptrdiff_t>(kColumn)) &
                 chosen;
-            // Up to the last flagged lane, so that no entry is written past
-            // those of the piece's words.
+            // An entry for each lane, kept when it fits; entries never run
+            // ahead of the words judged, so only the lanes past the unit's
+            // last row could write past those of the piece's words.
             const std::size_t at = unit * kTileRows + lowest;
-            const auto used = static_cast<std::size_t>(std::bit_width(lanes));
-            for (std::size_t i = 0; i < used; ++i) {
+            auto enter = [&](std::size_t i) __attribute__((always_inline)) {
                 marked[count] = static_cast<std::uint32_t>(at + i);
                 marks[count] = fits[i];
                 count += fits[i] != 0 ? 1 : 0;
+            };
+            if (lowest + 4 <= kTileRows) [[likely]] {
+                for (std::size_t i = 0; i < 4; ++i) enter(i);
+            } else {
+                for (std::size_t i = 0; i < kTileRows - lowest; ++i) enter(i);
             }
             judged += static_cast<std::size_t>(std::popcount(lanes));
         }
