@@ -69,3 +69,12 @@ void ReadLevelBits(const std::uint8_t* pixels, std::size_t count, std::uint64_t*
     LevelBitsRule rule{pixels, black + 1, white + 1};
     RunVectorFirst(rule, PixelRun::Row(count));
 }
+
+bool EveryColumnSet(const std::uint64_t* black, const std::uint64_t* white, std::size_t count) {
+    const std::size_t full = count / 64;
+    std::uint64_t missing = 0;
+    for (std::size_t x = 1; x <= full; ++x) missing |= ~(black[x] | white[x]);
+    const std::uint64_t rest = (std::uint64_t{1} << (count % 64)) - 1;
+    missing |= rest & ~(black[full + 1] | white[full + 1]);
+    return missing == 0;
+}

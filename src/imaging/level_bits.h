@@ -17,6 +17,10 @@ constexpr std::size_t BitWords(std::size_t count) { return (count + 63) / 64 + 2
 void ReadLevelBits(const std::uint8_t* pixels, std::size_t count, std::uint64_t* black,
                    std::uint64_t* white);
 
+// Whether every one of the `count` columns of a row read by ReadLevelBits is
+// black or white.
+bool EveryColumnSet(const std::uint64_t* black, const std::uint64_t* white, std::size_t count);
+
 // Bit sets of the columns left and right of each column of the word at
 // `word`, which is never a padding word: the words before and after it are
 // part of the same set.

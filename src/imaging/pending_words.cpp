@@ -19,16 +19,6 @@
 
 namespace {
 
-// Whether every one of the `count` columns of a row is black or white.
-bool EveryColumnSet(const std::uint64_t* black, const std::uint64_t* white, std::size_t count) {
-    const std::size_t full = count / 64;
-    std::uint64_t missing = 0;
-    for (std::size_t x = 1; x <= full; ++x) missing |= ~(black[x] | white[x]);
-    const std::uint64_t rest = (std::uint64_t{1} << (count % 64)) - 1;
-    missing |= rest & ~(black[full + 1] | white[full + 1]);
-    return missing == 0;
-}
-
 // Four words side by side, judged as one: the shifts and masks of a word,
 // lane by lane.
 using FourWords = std::uint64_t __attribute__((vector_size(32)));

@@ -69,13 +69,20 @@ template <std::int32_t K, class Words>
 }
 
 // Marks (bit set) the black pixels of word x of the middle row that one of
-// the templates K, K + 1, K + 2 fits, judged on the three rows.
-template <std::int32_t K>
+// the templates K, K + 1, K + 2 fits, judged on the three rows. With kBinary
+// every pixel of the rows is black or white, and the white bits are not
+// read. A padding bit then reads as white, but it neighbours only the border
+// columns, which are white and never judged.
+template <std::int32_t K, bool kBinary>
 [[gnu::always_inline]] inline std::uint64_t JudgeWord(BitRow up, BitRow mid, BitRow down,
                                                       std::size_t x) {
     std::uint64_t black[8];
     std::uint64_t white[8];
     Neighbours(up.black, mid.black, down.black, x, black);
-    Neighbours(up.white, mid.white, down.white, x, white);
+    if constexpr (kBinary) {
+        for (std::size_t d = 0; d < 8; ++d) white[d] = ~black[d];
+    } else {
+        Neighbours(up.white, mid.white, down.white, x, white);
+    }
     return mid.black[x] & Fits<K>(black, white);
 }

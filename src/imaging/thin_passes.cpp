@@ -36,26 +36,32 @@ std::int32_t Total(const PassCounts& counts) {
 constexpr std::int32_t kSeamReach = static_cast<std::int32_t>(kPasses);
 
 // JudgeWord for the data words 1..words-2 of the rows.
-template <std::int32_t K>
+template <std::int32_t K, bool kBinary>
 [[gnu::always_inline]] inline void JudgeWordsFor(BitRow up, BitRow mid, BitRow down,
                                                  std::uint64_t* __restrict marks,
                                                  std::size_t words) {
-    for (std::size_t x = 1; x + 1 < words; ++x) marks[x] = JudgeWord<K>(up, mid, down, x);
+    for (std::size_t x = 1; x + 1 < words; ++x) marks[x] = JudgeWord<K, kBinary>(up, mid, down, x);
 }
 
-TESSILO_VECTOR_CLONES void JudgeWords(std::size_t j, BitRow up, BitRow mid, BitRow down,
-                                      std::uint64_t* marks, std::size_t words) {
+TESSILO_VECTOR_CLONES void JudgeWords(std::size_t j, bool binary, BitRow up, BitRow mid,
+                                      BitRow down, std::uint64_t* marks, std::size_t words) {
     WithPassStart(
         j, [&](auto start) __attribute__((always_inline)) {
-            JudgeWordsFor<decltype(start)::value>(up, mid, down, marks, words);
+            constexpr std::int32_t kStart = decltype(start)::value;
+            if (binary) {
+                JudgeWordsFor<kStart, true>(up, mid, down, marks, words);
+            } else {
+                JudgeWordsFor<kStart, false>(up, mid, down, marks, words);
+            }
         });
 }
 
 // Marks the pixels of the interior columns 1..width-2 of the middle row that
-// pass j removes.
-void JudgeRow(std::size_t j, BitRow up, BitRow mid, BitRow down, std::uint64_t* marks,
+// pass j removes; `binary` when every pixel of the three rows is black or
+// white.
+void JudgeRow(std::size_t j, bool binary, BitRow up, BitRow mid, BitRow down, std::uint64_t* marks,
               std::size_t width) {
-    JudgeWords(j, up, mid, down, marks, BitWords(width));
+    JudgeWords(j, binary, up, mid, down, marks, BitWords(width));
     marks[1] &= ~std::uint64_t{1};
     marks[1 + (width - 1) / 64] &= ~(std::uint64_t{1} << ((width - 1) % 64));
 }
@@ -154,14 +160,26 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
     auto ringRow = [&](std::int32_t row) {
         return rows.Row(static_cast<std::size_t>(row) % kRing);
     };
+    // Whether every pixel of each row of the ring, and of each pass's row
+    // above, is black or white; a removal keeps it so.
+    std::array<bool, kRing> ringBinary{};
+    std::array<bool, kPasses> aboveBinary{};
     auto read = [&](std::int32_t row) {
         const BitRow into = ringRow(row);
         ReadLevelBits(rowAt(row), w, into.black, into.white);
+        ringBinary[static_cast<std::size_t>(row) % kRing] =
+            EveryColumnSet(into.black, into.white, w);
+    };
+    auto binaryAt = [&](std::int32_t row) {
+        return ringBinary[static_cast<std::size_t>(row) % kRing];
     };
     read(0);
     read(1);
     // No pass changes the top row; each starts with it above.
-    for (std::size_t j = 0; j < kPasses; ++j) CopyRow(ringRow(0), rows.Row(kRing + j), words);
+    for (std::size_t j = 0; j < kPasses; ++j) {
+        CopyRow(ringRow(0), rows.Row(kRing + j), words);
+        aboveBinary[j] = binaryAt(0);
+    }
     const std::int32_t steps = height - 1 + kLag * static_cast<std::int32_t>(kPasses - 1);
     for (std::int32_t step = 1; step < steps; ++step) {
         if (step + 1 < height) read(step + 1);
@@ -170,8 +188,10 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
             if (row < 1 || row > height - 2) continue;
             const BitRow above = rows.Row(kRing + j);
             const BitRow mid = ringRow(row);
-            JudgeRow(j, above, mid, ringRow(row + 1), marks, w);
+            JudgeRow(j, aboveBinary[j] && binaryAt(row) && binaryAt(row + 1), above, mid,
+                     ringRow(row + 1), marks, w);
             KeepAndRemove(mid, above, marks, words);
+            aboveBinary[j] = binaryAt(row);
             for (std::size_t x = 1; x + 1 < words; ++x) {
                 if (marks[x] != 0)
                     removed(j, static_cast<std::size_t>(row), (x - 1) * 64, marks[x]);
