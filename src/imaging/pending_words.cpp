@@ -19,8 +19,7 @@
 
 namespace {
 
-// Four words side by side, judged as one: the shifts and masks of a word,
-// lane by lane.
+// Four words, judged as one: the shifts and masks of a word, lane by lane.
 using FourWords = std::uint64_t __attribute__((vector_size(32)));
 
 [[gnu::always_inline]] inline FourWords LoadFour(const std::uint64_t* at) {
@@ -120,19 +119,19 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
                              binary[static_cast<std::size_t>(worker)] = false;
                          const std::size_t tile = row / kTileRows;
                          const std::size_t inTile = row % kTileRows;
+                         // Word x of the row, and its copy in the tile above
+                         // or below where it is next to one.
+                         auto store = [&](std::uint64_t* set, std::size_t x, std::uint64_t word) {
+                             const std::size_t unit = tile * m_words + x;
+                             set[Stored(unit, inTile)] = word;
+                             if (inTile == 0 && tile > 0)
+                                 set[Stored(unit - m_words, kTileRows)] = word;
+                             if (inTile == kTileRows - 1 && tile + 1 < tiles)
+                                 set[Stored(unit + m_words, 0) - 1] = word;
+                         };
                          for (std::size_t x = 0; x < m_words; ++x) {
-                             const std::size_t at = Stored(tile * m_words + x, inTile);
-                             m_black[at] = black[x];
-                             m_white[at] = white[x];
-                             // The copies in the tiles above and below.
-                             if (inTile == 0 && tile > 0) {
-                                 m_black[Stored((tile - 1) * m_words + x, kTileRows)] = black[x];
-                                 m_white[Stored((tile - 1) * m_words + x, kTileRows)] = white[x];
-                             }
-                             if (inTile == kTileRows - 1 && tile + 1 < tiles) {
-                                 m_black[Stored((tile + 1) * m_words + x, 0) - 1] = black[x];
-                                 m_white[Stored((tile + 1) * m_words + x, 0) - 1] = white[x];
-                             }
+                             store(m_black, x, black[x]);
+                             store(m_white, x, white[x]);
                          }
                      }
                  });
