@@ -130,6 +130,23 @@ void KeepAndRemove(BitRow mid, BitRow kept, const std::uint64_t* marks, std::siz
     KeepAndRemoveWords(mid.black, mid.white, kept.black, kept.white, marks, words);
 }
 
+// Calls marked(x) for each data word x in 1..words-2 with a mark, in order.
+// Which words those are is past predicting, so each run of 64 words is
+// summed up in a bit per word first, without a branch, and its words
+// taken from the bits.
+template <class Marked>
+[[gnu::always_inline]] inline void ForEachMarkedWord(const std::uint64_t* marks, std::size_t words,
+                                                     Marked marked) {
+    for (std::size_t first = 1; first + 1 < words; first += 64) {
+        const std::size_t end = std::min(first + 64, words - 1);
+        std::uint64_t any = 0;
+        for (std::size_t x = first; x < end; ++x)
+            any |= static_cast<std::uint64_t>(marks[x] != 0) << (x - first);
+        for (; any != 0; any &= any - 1)
+            marked(first + static_cast<std::size_t>(std::countr_zero(any)));
+    }
+}
+
 // The rows of a packed plane `width` pixels wide, as PipelinedSweep reads them.
 auto RowsOf(const std::uint8_t* plane, std::int32_t width) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
@@ -192,10 +209,9 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
                      ringRow(row + 1), marks, w);
             KeepAndRemove(mid, above, marks, words);
             aboveBinary[j] = binaryAt(row);
-            for (std::size_t x = 1; x + 1 < words; ++x) {
-                if (marks[x] != 0)
-                    removed(j, static_cast<std::size_t>(row), (x - 1) * 64, marks[x]);
-            }
+            ForEachMarkedWord(marks, words, [&](std::size_t x) {
+                removed(j, static_cast<std::size_t>(row), (x - 1) * 64, marks[x]);
+            });
         }
     }
 }
