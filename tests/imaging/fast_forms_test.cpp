@@ -576,7 +576,11 @@ void ExpectThinningMatches(const Plane& input, Size s, const std::string& what,
 
 TEST_P(FastForms, ThinningMatchesThePlainReadingOnRandomPlanes) {
     std::mt19937 random(14);
-    for (const Size s : kSizes) {
+    // Beyond kSizes: rows of more than the 64 words a sweep looks for
+    // removals in at a time.
+    std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+    sizes.push_back({64 * 64 + 70, 6});
+    for (const Size s : sizes) {
         for (std::int32_t kind = 0; kind < 4; ++kind) {
             ExpectThinningMatches(Random(s, random, kind), s, "kind " + std::to_string(kind));
         }
