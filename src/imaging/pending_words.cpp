@@ -248,31 +248,27 @@ template <std::int32_t K, bool kBinary>
         flags = 0;
         const std::uint64_t* const black = &m_black[Stored(unit, 0)];
         const std::uint64_t* const white = &m_white[Stored(unit, 0)];
-        // Four words from the first flagged one at a time: a word that is
-        // not flagged fits nothing, and its lane is dropped, as are the lanes
-        // past the tile's last row.
+        // The rows in groups of four, each group with a flagged word judged
+        // as one: a word that is not flagged fits nothing, and its lane is
+        // dropped.
         while (flagged != 0) {
-            const auto lowest = static_cast<std::size_t>(std::countr_zero(flagged));
-            const std::uint64_t lanes = flagged >> lowest & 0xf;
-            flagged &= ~(std::uint64_t{0xf} << lowest);
+            const std::size_t group =
+                static_cast<std::size_t>(std::countr_zero(flagged)) & ~std::size_t{3};
+            const std::uint64_t lanes = flagged >> group & 0xf;
+            flagged &= ~(std::uint64_t{0xf} << group);
             const FourWords chosen = LoadFour(kLaneMasks[lanes].data());
             const FourWords fits =
-                JudgeFourWords<K, kBinary>(black + lowest, white + lowest,
+                JudgeFourWords<K, kBinary>(black + group, white + group,
                                            static_cast<std::ptrdiff_t>(kColumn)) &
                 chosen;
-            // An entry for each lane, kept when it fits; entries never run
-            // ahead of the words judged, so only the lanes past the unit's
-            // last row could write past those of the piece's words.
-            const std::size_t at = unit * kTileRows + lowest;
-            auto enter = [&](std::size_t i) __attribute__((always_inline)) {
+            // An entry for each lane, kept when it fits: entries never run
+            // ahead of the words judged, so none is written past those of the
+            // piece's words.
+            const std::size_t at = unit * kTileRows + group;
+            for (std::size_t i = 0; i < 4; ++i) {
                 marked[count] = static_cast<std::uint32_t>(at + i);
                 marks[count] = fits[i];
                 count += fits[i] != 0 ? 1 : 0;
-            };
-            if (lowest + 4 <= kTileRows) [[likely]] {
-                for (std::size_t i = 0; i < 4; ++i) enter(i);
-            } else {
-                for (std::size_t i = 0; i < kTileRows - lowest; ++i) enter(i);
             }
             judged += static_cast<std::size_t>(std::popcount(lanes));
         }

@@ -18,9 +18,10 @@
 // judges other pixels along, which gives them the answer they had, so the
 // passes remove exactly what a full pass would. The border rows and columns
 // are white, so no word of them is ever flagged. An image of black and white
-// alone is judged from its black bits, half the words to read. Four words
-// from each flagged one are judged at once: a word that is not flagged fits
-// nothing, having no black pixel or the neighbours it failed on before.
+// alone is judged from its black bits, half the words to read. The rows of a
+// tile go in groups of four, and the four words of a group that holds a
+// flagged one are judged at once: a word that is not flagged fits nothing,
+// having no black pixel or the neighbours it failed on before.
 //
 // A pass takes its flag units in pieces of some hundreds, each in the order
 // they lie in memory, and removes what a piece's judgements found once the
@@ -106,8 +107,8 @@ class PendingWords {
     static constexpr std::size_t kTileRows = 64;
     // Where a tile's column of words holds its first row, and how many words
     // it takes: the copy of the row above the tile comes just before, the
-    // copy of the row below just after, and three more words let four words
-    // from the last row be read, with the rows below them, within the column.
+    // copy of the row below just after, and the column takes whole groups of
+    // four words, so that four rows judged as one lie in 32 aligned bytes.
     static constexpr std::size_t kFirstRow = 4;
     static constexpr std::size_t kColumn = kFirstRow + kTileRows + 4;
 
