@@ -47,9 +47,7 @@ constexpr auto kLaneMasks = [] {
 // templates K, K + 1, K + 2 fits, given the same words of the black and the
 // white bit sets: the rows above and below a word are the words before and
 // after it, and the words left and right of it lie `across` words away. With
-// kBinary every pixel is black or white, and the white bits are not read. A
-// padding bit then reads as white, but it neighbours only the border
-// columns, which are white and never judged.
+// kBinary every pixel is black or white, and the white bits are not read.
 template <std::int32_t K, bool kBinary>
 [[gnu::always_inline]] inline FourWords JudgeFourWords(const std::uint64_t* black,
                                                        const std::uint64_t* white,
@@ -74,14 +72,11 @@ template <std::int32_t K, bool kBinary>
         of[7] = leftOf(mid);
     };
     FourWords blackOf[8];
-    FourWords whiteOf[8];
     neighbours(black, blackOf);
-    if constexpr (kBinary) {
-        for (std::size_t d = 0; d < 8; ++d) whiteOf[d] = ~blackOf[d];
-    } else {
-        neighbours(white, whiteOf);
-    }
-    return LoadFour(black) & Fits<K>(blackOf, whiteOf);
+    return LoadFour(black) &
+           FitsOf<K, kBinary>(
+               blackOf, [&](FourWords(&whiteOf)[8])
+                            __attribute__((always_inline)) { neighbours(white, whiteOf); });
 }
 
 }  // namespace
@@ -104,7 +99,6 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
     m_flags = ::new (m_marks + m_units * kTileRows) std::uint64_t[kPasses * m_units]();
     m_marked = ::new (m_flags + kPasses * m_units) std::uint32_t[m_units * kTileRows];
     const auto w = static_cast<std::size_t>(width);
-    const std::size_t tiles = m_units / m_words;
     // Whether each thread found every pixel of its rows black or white.
     std::array<bool, 2> binary{true, true};
     ForRowPieces(width, height,
@@ -117,21 +111,14 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
                          ReadLevelBits(plane + row * w * 3, w, black, white);
                          if (!EveryColumnSet(black, white, w))
                              binary[static_cast<std::size_t>(worker)] = false;
-                         const std::size_t tile = row / kTileRows;
+                         // Word x of the row lies in flag unit first + x.
+                         const std::size_t first = row / kTileRows * m_words;
                          const std::size_t inTile = row % kTileRows;
-                         // Word x of the row, and its copy in the tile above
-                         // or below where it is next to one.
-                         auto store = [&](std::uint64_t* set, std::size_t x, std::uint64_t word) {
-                             const std::size_t unit = tile * m_words + x;
-                             set[Stored(unit, inTile)] = word;
-                             if (inTile == 0 && tile > 0)
-                                 set[Stored(unit - m_words, kTileRows)] = word;
-                             if (inTile == kTileRows - 1 && tile + 1 < tiles)
-                                 set[Stored(unit + m_words, 0) - 1] = word;
-                         };
                          for (std::size_t x = 0; x < m_words; ++x) {
-                             store(m_black, x, black[x]);
-                             store(m_white, x, white[x]);
+                             ForWordAndCopy(m_black, first + x, inTile,
+                                            [&](std::uint64_t& word) { word = black[x]; });
+                             ForWordAndCopy(m_white, first + x, inTile,
+                                            [&](std::uint64_t& word) { word = white[x]; });
                          }
                      }
                  });
@@ -162,20 +149,18 @@ bool PendingWords::NearOtherWords(std::size_t at, std::size_t firstUnit,
            (endUnit < m_units && unit + on >= endUnit);
 }
 
-// Takes `bits` out of row `row` of a tile's column of words of a bit set,
-// setting them with `white`, and out of the copy of that row in the tile
-// above or below, whose column lies `tileBelow` words further on.
-[[gnu::always_inline]] inline void PendingWords::TakeOut(std::uint64_t* column, std::size_t row,
-                                                         std::uint64_t bits,
-                                                         std::ptrdiff_t tileBelow, bool white) {
-    auto change = [&](std::uint64_t & word) __attribute__((always_inline)) {
-        word = white ? word | bits : word & ~bits;
-    };
-    change(column[row]);
-    if (row == 0) [[unlikely]] {
-        change(column[static_cast<std::ptrdiff_t>(kTileRows) - tileBelow]);
-    } else if (row == kTileRows - 1) [[unlikely]] {
-        change(column[tileBelow - 1]);
+// Calls change(word) for the word of row `row` of flag unit `unit` in the bit
+// set `set`, and for its copy next to the tile above or below where it has
+// one.
+template <class Change>
+[[gnu::always_inline]] inline void PendingWords::ForWordAndCopy(std::uint64_t* set,
+                                                                std::size_t unit, std::size_t row,
+                                                                Change change) const {
+    change(set[Stored(unit, row)]);
+    if (row == 0 && unit >= m_words) [[unlikely]] {
+        change(set[Stored(unit - m_words, kTileRows)]);
+    } else if (row == kTileRows - 1 && unit + m_words < m_units) [[unlikely]] {
+        change(set[Stored(unit + m_words, 0) - 1]);
     }
 }
 
@@ -220,9 +205,9 @@ bool PendingWords::NearOtherWords(std::size_t at, std::size_t firstUnit,
 [[gnu::always_inline]] inline void PendingWords::RemoveNow(const Removal& removal) {
     const std::size_t unit = removal.at / kTileRows;
     const std::size_t row = removal.at % kTileRows;
-    const auto tileBelow = static_cast<std::ptrdiff_t>(m_words * kColumn);
-    TakeOut(&m_black[Stored(unit, 0)], row, removal.bits, tileBelow, false);
-    if (!m_binary) TakeOut(&m_white[Stored(unit, 0)], row, removal.bits, tileBelow, true);
+    ForWordAndCopy(m_black, unit, row, [&](std::uint64_t& word) { word &= ~removal.bits; });
+    if (!m_binary)
+        ForWordAndCopy(m_white, unit, row, [&](std::uint64_t& word) { word |= removal.bits; });
     FlagAround(unit, row, removal.bits);
 }
 

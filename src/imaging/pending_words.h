@@ -120,8 +120,8 @@ class PendingWords {
                                std::vector<Removal>& held);
     void RemoveNow(const Removal& removal);
     void RemoveHeld();
-    static void TakeOut(std::uint64_t* column, std::size_t row, std::uint64_t bits,
-                        std::ptrdiff_t tileBelow, bool white);
+    template <class Change>
+    void ForWordAndCopy(std::uint64_t* set, std::size_t unit, std::size_t row, Change change) const;
     void FlagColumn(std::size_t unit, std::size_t row);
     void FlagAround(std::size_t unit, std::size_t row, std::uint64_t bits);
 

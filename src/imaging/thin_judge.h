@@ -52,6 +52,22 @@ template <std::int32_t K, class Words>
     return firstTwo | (b(2) & b(3) & b(4) & w(6) & w(7) & w(0));
 }
 
+// Fits<K> for pixels whose neighbours' black bits are `black`; their white
+// bits are filled in by whiteOf(white), or with kBinary, where every pixel is
+// black or white, are the complement of the black ones. A padding bit then
+// reads as white, but it neighbours only the border columns, which are white
+// and never judged.
+template <std::int32_t K, bool kBinary, class Words, class WhiteOf>
+[[gnu::always_inline]] inline Words FitsOf(const Words (&black)[8], WhiteOf whiteOf) {
+    Words white[8];
+    if constexpr (kBinary) {
+        for (std::size_t d = 0; d < 8; ++d) white[d] = ~black[d];
+    } else {
+        whiteOf(white);
+    }
+    return Fits<K>(black, white);
+}
+
 // The neighbours of the pixels of word x of the middle of three rows of one
 // bit set, clockwise from the upper left: each is the row above, the row
 // itself or the row below, shifted by a column or not.
@@ -69,20 +85,15 @@ template <std::int32_t K, class Words>
 }
 
 // Marks (bit set) the black pixels of word x of the middle row that one of
-// the templates K, K + 1, K + 2 fits, judged on the three rows. With kBinary
-// every pixel of the rows is black or white, and the white bits are not
-// read. A padding bit then reads as white, but it neighbours only the border
-// columns, which are white and never judged.
+// the templates K, K + 1, K + 2 fits, judged on the three rows; with kBinary
+// every pixel of the rows is black or white, and the white bits are not read.
 template <std::int32_t K, bool kBinary>
 [[gnu::always_inline]] inline std::uint64_t JudgeWord(BitRow up, BitRow mid, BitRow down,
                                                       std::size_t x) {
     std::uint64_t black[8];
-    std::uint64_t white[8];
     Neighbours(up.black, mid.black, down.black, x, black);
-    if constexpr (kBinary) {
-        for (std::size_t d = 0; d < 8; ++d) white[d] = ~black[d];
-    } else {
-        Neighbours(up.white, mid.white, down.white, x, white);
-    }
-    return mid.black[x] & Fits<K>(black, white);
+    return mid.black[x] & FitsOf<K, kBinary>(
+                              black, [&](std::uint64_t(&white)[8]) __attribute__((always_inline)) {
+                                  Neighbours(up.white, mid.white, down.white, x, white);
+                              });
 }
