@@ -49,13 +49,13 @@ TESSILO_VECTOR_CLONES void MoveColumnSums(std::uint16_t* __restrict sums,
 // reciprocal is given; padded holds kReach zero columns either side.
 TESSILO_VECTOR_CLONES void InteriorMeans(const std::uint16_t* __restrict padded,
                                          std::uint8_t* __restrict means, std::size_t count,
-                                         std::uint32_t reciprocal) {
+                                         std::uint16_t reciprocal) {
     for (std::size_t i = 0; i < count; ++i) {
         std::uint16_t sum = 0;
         for (std::int32_t k = 0; k < kWindowSide; ++k) {
             sum = static_cast<std::uint16_t>(sum + padded[i + k]);
         }
-        means[i] = static_cast<std::uint8_t>(WindowDivide(sum, reciprocal));
+        means[i] = WindowDivide(sum, reciprocal);
     }
 }
 
@@ -100,13 +100,19 @@ class LocalMeanRows {
                            leaving >= 0 ? RingRow(leaving) : Zeros(), m_width);
         }
         const std::int32_t windowRows = WindowSpan(row, m_geometry.height);
-        InteriorMeans(m_padded.data(), MeanRow(), m_width,
-                      WindowReciprocal(static_cast<std::uint32_t>(kWindowSide * windowRows)));
-        // The columns whose window the image's side clips.
+        const auto windowPixels = static_cast<std::uint32_t>(kWindowSide * windowRows);
+        // A window spans at least kReach + 1 rows, and so at least
+        // kMinWindowPixels pixels, unless the image is less high than that.
+        const bool interior = windowPixels >= kMinWindowPixels;
+        if (interior) {
+            InteriorMeans(m_padded.data(), MeanRow(), m_width, WindowReciprocal(windowPixels));
+        }
+        // The columns whose window the image's side clips, and every column
+        // of so low an image.
         const std::int32_t width = m_geometry.width;
         const std::int32_t left = std::min(kReach, width);
         for (std::int32_t column = 0; column < width; ++column) {
-            if (column == left) column = std::max(left, width - kReach);
+            if (interior && column == left) column = std::max(left, width - kReach);
             if (column >= width) break;
             std::int32_t sum = 0;
             for (std::int32_t k = 0; k < kWindowSide; ++k) sum += m_padded[column + k];

@@ -488,10 +488,10 @@ TEST_P(FastForms, LargePlanesGiveTheResultOfOnePass) {
 // window can have, against the plain division.
 TEST(FastFormArithmetic, WindowDivisionIsExactOverTheWholeRange) {
     std::int32_t wrong = 0;
-    for (std::uint32_t count = 1; count <= kMaxWindowPixels; ++count) {
-        const std::uint32_t reciprocal = WindowReciprocal(count);
+    for (std::uint32_t count = kMinWindowPixels; count <= kMaxWindowPixels; ++count) {
+        const std::uint16_t reciprocal = WindowReciprocal(count);
         for (std::uint32_t sum = 0; sum <= 255 * count; ++sum) {
-            if (WindowDivide(sum, reciprocal) != sum / count) ++wrong;
+            if (WindowDivide(static_cast<std::uint16_t>(sum), reciprocal) != sum / count) ++wrong;
         }
     }
     EXPECT_EQ(wrong, 0);
