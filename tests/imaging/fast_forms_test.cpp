@@ -484,8 +484,9 @@ TEST_P(FastForms, LargePlanesGiveTheResultOfOnePass) {
     }
 }
 
-// Every window sum the local means can meet, divided by every pixel count a
-// window can have, against the plain division.
+// Every window sum the local means can meet, divided by every pixel count the
+// multiplication serves (windows of six rows or more), against the plain
+// division.
 TEST(FastFormArithmetic, WindowDivisionIsExactOverTheWholeRange) {
     std::int32_t wrong = 0;
     for (std::uint32_t count = kMinWindowPixels; count <= kMaxWindowPixels; ++count) {
