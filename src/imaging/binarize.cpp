@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/histogram.h"
 #include "imaging/level_rows.h"
+#include "imaging/median_level.h"
 #include "imaging/painting_passes.h"
 #include "imaging/pixel_lanes_avx2.h"
 #include "imaging/row_driver.h"
@@ -351,18 +351,7 @@ std::int32_t LocalMean(std::int32_t height, std::int32_t width, std::int32_t row
 
 std::int32_t planes::BatchThreshold(const ImageGeometry& geometry, const std::uint8_t* grey) {
     if (grey == nullptr || !GeometryUsable(geometry)) return 0;
-    const LuminanceHistogram histogram = ComputeLuminanceHistogram(
-        grey, geometry.width, geometry.height, geometry.bytesPerPixel, geometry.rowStride);
-    std::int64_t total = 0;
-    for (std::int32_t count : histogram.counts) total += count;
-    // 64 bits so that total * 50 cannot overflow, whatever the image size.
-    const std::int64_t half = total * 50 / 100;
-    std::int32_t threshold = 0;
-    for (std::int64_t running = 0; threshold < HISTOGRAM_SIZE - 1; ++threshold) {
-        running += histogram.counts[threshold];
-        if (running > half) break;
-    }
-    return threshold;
+    return MedianLevel(geometry, grey);
 }
 
 std::int32_t planes::BinarizeBatch(const ImageGeometry& geometry, const std::uint8_t* grey,

@@ -81,16 +81,21 @@ std::int32_t Mean(const Plane& grey, Size s, std::int32_t row, std::int32_t colu
     return sum / (c1 - c0 + 1) / (r1 - r0 + 1);
 }
 
-Plane Binarize(const Plane& grey, Size s, std::int32_t method) {
-    Plane out(grey.size());
+std::int32_t BatchThreshold(const Plane& grey) {
     std::array<std::int64_t, 256> counts{};
     for (std::size_t at = 0; at < grey.size(); at += 3) ++counts[grey[at + 2]];
     const std::int64_t half = static_cast<std::int64_t>(grey.size() / 3) * 50 / 100;
     std::int32_t threshold = 0;
-    for (std::int64_t running = 0; threshold < 256; ++threshold) {
+    for (std::int64_t running = 0; threshold < 255; ++threshold) {
         running += counts[threshold];
         if (running > half) break;
     }
+    return threshold;
+}
+
+Plane Binarize(const Plane& grey, Size s, std::int32_t method) {
+    Plane out(grey.size());
+    const std::int32_t threshold = BatchThreshold(grey);
     for (std::int32_t r = 0; r < s.height; ++r) {
         bool white = true;
         for (std::int32_t c = 0; c < s.width; ++c) {
@@ -454,6 +459,35 @@ TEST_P(FastForms, BinarizationsAndHistogramMatchThePlainReading) {
                 ExpectBinarizationMatches(grey, s, method);
             }
             ExpectHistogramMatches(grey, s);
+        }
+    }
+}
+
+// The batch threshold guesses the median from a sample of rows and then
+// counts the levels around the guess. On these planes one row in four holds
+// level L and the others L + d, so that a guess from rows of either kind
+// misses the median by up to six levels either way, at the ends of the
+// level range too: where the counted levels hold the median and where it
+// lies outside them, the threshold is the whole histogram's.
+TEST_P(FastForms, BatchThresholdIsTheMedianWhereverTheGuessFalls) {
+    const Size s{41, 256};
+    for (const std::int32_t level : {0, 3, 100, 251, 253, 255}) {
+        for (std::int32_t shift = -6; shift <= 6; ++shift) {
+            Plane grey(static_cast<std::size_t>(s.width) * s.height * 3);
+            for (std::int32_t row = 0; row < s.height; ++row) {
+                const std::int32_t rowLevel =
+                    std::clamp(level + (row % 4 == 2 ? 0 : shift), 0, 255);
+                for (std::int32_t column = 0; column < s.width; ++column) {
+                    plain::Set(grey, plain::At(s, row, column),
+                               static_cast<std::uint8_t>(rowLevel));
+                }
+            }
+            const std::int32_t expected = plain::BatchThreshold(grey);
+            InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
+                const LaidPlane laid = LayOut(grey, geometry);
+                EXPECT_EQ(planes::BatchThreshold(geometry, laid.data()), expected)
+                    << "level " << level << ", shift " << shift;
+            });
         }
     }
 }
