@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/cache_fetch.h"
 #include "imaging/level_rows.h"
 #include "imaging/median_level.h"
 #include "imaging/painting_passes.h"
@@ -71,12 +72,15 @@ class LocalMeanRows {
    public:
     // For the rows from `firstRow` down, with `scratchRows` rows of bytes for
     // the caller, each a whole number of 64-byte words long and zero past the
-    // width until the caller writes there.
-    LocalMeanRows(const ImageGeometry& geometry, const std::uint8_t* grey, std::size_t scratchRows,
-                  std::int32_t firstRow)
+    // width until the caller writes there. `written` is the plane the caller
+    // writes a row of after each step, fetched ahead like the grey rows.
+    LocalMeanRows(const ImageGeometry& geometry, const std::uint8_t* grey,
+                  const std::uint8_t* written, std::size_t scratchRows, std::int32_t firstRow)
         : m_geometry(geometry),
           m_grey(grey),
+          m_written(written),
           m_width(static_cast<std::size_t>(geometry.width)),
+          m_pixelBytes(static_cast<std::size_t>(geometry.bytesPerPixel)),
           m_scratchWidth((m_width + 63) / 64 * 64),
           m_current(firstRow),
           m_padded(m_width + 2 * kReach, 0),
@@ -105,7 +109,23 @@ class LocalMeanRows {
         // kMinWindowPixels pixels, unless the image is less high than that.
         const bool interior = windowPixels >= kMinWindowPixels;
         if (interior) {
-            InteriorMeans(m_padded.data(), MeanRow(), m_width, WindowReciprocal(windowPixels));
+            // A slice of means at a time, each followed by the fetch of the
+            // same pixels of the grey row that the next step reads and of
+            // the row that the caller writes next (cache_fetch.h).
+            const std::uint16_t reciprocal = WindowReciprocal(windowPixels);
+            const std::uint8_t* nextRead =
+                row + kReach + 1 < m_geometry.height ? RowOf(m_grey, row + kReach + 1) : nullptr;
+            const std::uint8_t* nextWritten = m_written != nullptr && row + 1 < m_geometry.height
+                                                  ? RowOf(m_written, row + 1)
+                                                  : nullptr;
+            for (std::size_t start = 0; start < m_width; start += kMeanSlice) {
+                const std::size_t pixels = std::min(kMeanSlice, m_width - start);
+                InteriorMeans(m_padded.data() + start, MeanRow() + start, pixels, reciprocal);
+                const std::size_t at = start * m_pixelBytes;
+                const std::size_t bytes = pixels * m_pixelBytes;
+                if (nextRead != nullptr) FetchBytes(nextRead + at, bytes, FetchFor::kReading);
+                if (nextWritten != nullptr) FetchBytes(nextWritten + at, bytes, FetchFor::kWriting);
+            }
         }
         // The columns whose window the image's side clips, and every column
         // of so low an image.
@@ -131,6 +151,12 @@ class LocalMeanRows {
    private:
     // The window's rows, the one entering and the one leaving.
     static constexpr std::size_t kRingRows = kWindowSide + 1;
+    // Pixels of means between two fetches.
+    static constexpr std::size_t kMeanSlice = 256;
+
+    const std::uint8_t* RowOf(const std::uint8_t* plane, std::int32_t row) const {
+        return plane + static_cast<std::ptrdiff_t>(row) * m_geometry.rowStride;
+    }
 
     std::uint8_t* RingRow(std::int32_t row) {
         return m_rows.data() + static_cast<std::size_t>(row) % kRingRows * m_width;
@@ -143,7 +169,9 @@ class LocalMeanRows {
 
     const ImageGeometry& m_geometry;
     const std::uint8_t* m_grey;
+    const std::uint8_t* m_written;
     std::size_t m_width;
+    std::size_t m_pixelBytes;
     std::size_t m_scratchWidth;
     std::int32_t m_current;
     std::vector<std::uint16_t> m_padded;
@@ -368,7 +396,7 @@ std::int32_t planes::BinarizeLocal(const ImageGeometry& geometry, const std::uin
     if (Refused(geometry, grey, destination)) return 0;
     ForRowShares(geometry, destination != grey,
                  [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
-                     LocalMeanRows rows(geometry, grey, 1, firstRow);
+                     LocalMeanRows rows(geometry, grey, destination, 1, firstRow);
                      std::uint8_t* white = rows.Scratch(0);
                      for (std::int32_t row = firstRow; row < endRow; ++row) {
                          rows.Advance(row);
@@ -386,7 +414,7 @@ std::int32_t planes::BinarizeHysteresis(const ImageGeometry& geometry, const std
     if (Refused(geometry, grey, destination)) return 0;
     ForRowShares(geometry, destination != grey,
                  [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
-                     LocalMeanRows rows(geometry, grey, 3, firstRow);
+                     LocalMeanRows rows(geometry, grey, destination, 3, firstRow);
                      std::uint8_t* lenient = rows.Scratch(0);
                      std::uint8_t* strict = rows.Scratch(1);
                      std::uint8_t* white = rows.Scratch(2);

@@ -1,0 +1,36 @@
+// Internal to the imaging library: bringing the rows a pass reaches next into
+// the cache while it still computes on the rows it holds. A pass that reads a
+// row, computes on it for a while and then writes one leaves the memory idle
+// while it computes and then waits on it; fetched a stretch at a time between
+// the steps of the computing, the next rows arrive while it works.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class FetchFor { kReading, kWriting };
+
+// The 64-byte line that holds `at`. In an asm statement of its own: the
+// compiler takes a function that only prefetches for one without effect and
+// drops its calls.
+inline void FetchLine(const std::uint8_t* at, FetchFor use) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (use == FetchFor::kWriting) {
+        asm volatile("prefetchw %0" : : "m"(*at));
+    } else {
+        asm volatile("prefetcht0 %0" : : "m"(*at));
+    }
+#else
+    __builtin_prefetch(at, use == FetchFor::kWriting ? 1 : 0);
+#endif
+}
+
+// Every line that holds one of bytes `begin` .. `begin + size - 1`. Only a
+// hint: it never faults and changes no byte.
+inline void FetchBytes(const std::uint8_t* begin, std::size_t size, FetchFor use) {
+    if (size == 0) return;
+    // Points 64 bytes apart leave no line between them out; the last byte
+    // takes the line the last point may stop short of.
+    for (std::size_t offset = 0; offset < size; offset += 64) FetchLine(begin + offset, use);
+    FetchLine(begin + size - 1, use);
+}
