@@ -81,6 +81,8 @@ class LocalMeanRows {
           m_written(written),
           m_width(static_cast<std::size_t>(geometry.width)),
           m_pixelBytes(static_cast<std::size_t>(geometry.bytesPerPixel)),
+          m_fetchAhead(WorthFetchingAhead(static_cast<std::size_t>(geometry.rowStride) *
+                                          static_cast<std::size_t>(geometry.height))),
           m_scratchWidth((m_width + 63) / 64 * 64),
           m_current(firstRow),
           m_padded(m_width + 2 * kReach, 0),
@@ -113,11 +115,13 @@ class LocalMeanRows {
             // same pixels of the grey row that the next step reads and of
             // the row that the caller writes next (cache_fetch.h).
             const std::uint16_t reciprocal = WindowReciprocal(windowPixels);
-            const std::uint8_t* nextRead =
-                row + kReach + 1 < m_geometry.height ? RowOf(m_grey, row + kReach + 1) : nullptr;
-            const std::uint8_t* nextWritten = m_written != nullptr && row + 1 < m_geometry.height
-                                                  ? RowOf(m_written, row + 1)
-                                                  : nullptr;
+            const std::uint8_t* nextRead = m_fetchAhead && row + kReach + 1 < m_geometry.height
+                                               ? RowOf(m_grey, row + kReach + 1)
+                                               : nullptr;
+            const std::uint8_t* nextWritten =
+                m_fetchAhead && m_written != nullptr && row + 1 < m_geometry.height
+                    ? RowOf(m_written, row + 1)
+                    : nullptr;
             for (std::size_t start = 0; start < m_width; start += kMeanSlice) {
                 const std::size_t pixels = std::min(kMeanSlice, m_width - start);
                 InteriorMeans(m_padded.data() + start, MeanRow() + start, pixels, reciprocal);
@@ -172,6 +176,7 @@ class LocalMeanRows {
     const std::uint8_t* m_written;
     std::size_t m_width;
     std::size_t m_pixelBytes;
+    bool m_fetchAhead;
     std::size_t m_scratchWidth;
     std::int32_t m_current;
     std::vector<std::uint16_t> m_padded;

@@ -34,3 +34,13 @@ inline void FetchBytes(const std::uint8_t* begin, std::size_t size, FetchFor use
     for (std::size_t offset = 0; offset < size; offset += 64) FetchLine(begin + offset, use);
     FetchLine(begin + size - 1, use);
 }
+
+// Whether a pass over planes of `planeBytes` each, two of them at a time,
+// gains by fetching ahead: only when they do not fit the last-level cache
+// (32 MiB for a core complex of current processors) anyway. Where they fit,
+// the fetches cost more than they save (a megapixel's shape operations took
+// 15 to 25 % longer with them).
+inline bool WorthFetchingAhead(std::size_t planeBytes) {
+    constexpr std::size_t kLastLevelCacheBytes = std::size_t{32} << 20;
+    return 2 * planeBytes > kLastLevelCacheBytes;
+}

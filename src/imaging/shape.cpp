@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/cache_fetch.h"
 #include "imaging/level_rows.h"
 #include "imaging/painting_passes.h"
 #include "imaging/pixel_access.h"
@@ -68,6 +69,9 @@ void PaintRow(NeighbourOperation operation, const std::uint8_t* levels, const st
     }
 }
 
+// Pixels decided and written between two fetches ahead.
+constexpr std::size_t kFetchSlice = 512;
+
 // Rows firstRow..endRow-1 of a packed image, a row at a time, each row a
 // strip of kStripWidth columns at a time. Each strip's rows of levels carry a
 // column either side, and the rows above the first and below the last of the
@@ -86,11 +90,13 @@ void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std:
     // a full strip 4 KiB apart the decided levels' stores held up the next
     // pixels' loads.
     const std::int32_t strips = (width + kStripWidth - 1) / kStripWidth;
+    const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 3;
+    const bool fetchAhead =
+        WorthFetchingAhead(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height));
     const std::size_t spanBytes =
         (static_cast<std::size_t>(std::min(width, kStripWidth)) + 2 + 63) / 64 * 64 + 3 * 64;
     const std::size_t stripBytes = 4 * spanBytes;
     std::vector<std::uint8_t> levels(static_cast<std::size_t>(strips) * stripBytes);
-    const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 3;
     auto stripCount = [width](std::int32_t strip) {
         return static_cast<std::size_t>(std::min(kStripWidth, width - strip * kStripWidth));
     };
@@ -126,10 +132,24 @@ void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std:
             const std::size_t count = stripCount(strip);
             std::uint8_t* decided =
                 levels.data() + static_cast<std::size_t>(strip) * stripBytes + 3 * spanBytes;
-            DecideRow(operation, levelRow(strip, row - 1), levelRow(strip, row),
-                      levelRow(strip, row + 1), decided, count);
             const std::ptrdiff_t at = row * rowBytes + strip * std::ptrdiff_t{kStripWidth} * 3;
-            PaintRow(operation, decided, source + at, destination + at, count);
+            // Where it fetches ahead, a slice at a time, each followed by
+            // the fetch of its pixels in the source row read next and in the
+            // row written next.
+            const std::size_t slicePixels = fetchAhead ? kFetchSlice : count;
+            for (std::size_t first = 0; first < count; first += slicePixels) {
+                const std::size_t pixels = std::min(slicePixels, count - first);
+                DecideRow(operation, levelRow(strip, row - 1) + first, levelRow(strip, row) + first,
+                          levelRow(strip, row + 1) + first, decided + first, pixels);
+                const std::ptrdiff_t slice = at + 3 * static_cast<std::ptrdiff_t>(first);
+                PaintRow(operation, decided + first, source + slice, destination + slice, pixels);
+                if (fetchAhead && row + 2 < height) {
+                    FetchBytes(source + slice + 2 * rowBytes, 3 * pixels, FetchFor::kReading);
+                }
+                if (fetchAhead && row + 1 < endRow) {
+                    FetchBytes(destination + slice + rowBytes, 3 * pixels, FetchFor::kWriting);
+                }
+            }
         }
         rowWritten(row);
     }
