@@ -344,27 +344,33 @@ void ExpectHistogramMatches(const Plane& grey, Size s) {
 }
 
 // The shape operation `operation` (1 Shrink, 2 Expand, 3 RemoveNoise).
-void ExpectShapeMatches(const Plane& source, Size s, std::int32_t operation) {
+void ExpectShapeMatches(const Plane& source, Size s, std::int32_t operation,
+                        std::span<const PlaneLayout> layouts = kPlaneLayouts) {
     std::int32_t (*const operations[])(const std::uint8_t*, std::uint8_t*) = {Shrink, Expand,
                                                                               RemoveNoise};
     const Plane expected = plain::Shape(source, s, operation);
-    InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
-        const LaidPlane from = LayOut(source, geometry);
-        LaidPlane to = LayOut(Scratch(source), geometry);
-        operations[operation - 1](from.data(), to.data());
-        EXPECT_TRUE(SameInLayout(expected, to)) << "operation " << operation;
+    InEveryLayout(
+        s.width, s.height,
+        [&](const ImageGeometry& geometry) {
+            const LaidPlane from = LayOut(source, geometry);
+            LaidPlane to = LayOut(Scratch(source), geometry);
+            operations[operation - 1](from.data(), to.data());
+            EXPECT_TRUE(SameInLayout(expected, to)) << "operation " << operation;
 
-        // A shape command's one pass: the result in both planes, and painted.
-        LaidPlane over = from;
-        LaidPlane showing = LayOut(Scratch(source), geometry);
-        Painted painted = Unpainted(s);
-        EXPECT_EQ(planes::ShapeShowing(static_cast<NeighbourOperation>(operation - 1), geometry,
-                                       over.data(), showing.data(), painted.data()),
-                  -1);
-        EXPECT_TRUE(SameInLayout(expected, showing)) << "operation " << operation << ", showing";
-        EXPECT_TRUE(SameInLayout(expected, over)) << "operation " << operation << ", over source";
-        ExpectSamePixels(PaintedByPaintPlane(showing, s), painted, s);
-    });
+            // A shape command's one pass: the result in both planes, and painted.
+            LaidPlane over = from;
+            LaidPlane showing = LayOut(Scratch(source), geometry);
+            Painted painted = Unpainted(s);
+            EXPECT_EQ(planes::ShapeShowing(static_cast<NeighbourOperation>(operation - 1), geometry,
+                                           over.data(), showing.data(), painted.data()),
+                      -1);
+            EXPECT_TRUE(SameInLayout(expected, showing))
+                << "operation " << operation << ", showing";
+            EXPECT_TRUE(SameInLayout(expected, over))
+                << "operation " << operation << ", over source";
+            ExpectSamePixels(PaintedByPaintPlane(showing, s), painted, s);
+        },
+        layouts);
 }
 
 void ExpectPaintMatches(const Plane& plane, Size s) {
@@ -515,6 +521,18 @@ TEST_P(FastForms, LargePlanesGiveTheResultOfOnePass) {
     const Plane source = Random(s, random, 1);
     for (std::int32_t operation = 1; operation <= 3; ++operation) {
         ExpectShapeMatches(source, s, operation);
+    }
+}
+
+// Planes too large for the last-level cache, where shrink, expand and noise
+// removal decide and write each row a slice at a time and fetch the next
+// rows between slices; in the packed layout, the one that takes that path.
+TEST_P(FastForms, ShapeOperationsBeyondTheCacheMatchThePlainReading) {
+    std::mt19937 random(14);
+    const Size s{2500, 2300};  // two planes of 17.25 MB
+    const Plane source = Random(s, random, 1);
+    for (std::int32_t operation = 1; operation <= 3; ++operation) {
+        ExpectShapeMatches(source, s, operation, std::span(kPlaneLayouts).first(1));
     }
 }
 
