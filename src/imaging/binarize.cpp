@@ -115,20 +115,17 @@ class LocalMeanRows {
             // same pixels of the grey row that the next step reads and of
             // the row that the caller writes next (cache_fetch.h).
             const std::uint16_t reciprocal = WindowReciprocal(windowPixels);
-            const std::uint8_t* nextRead = m_fetchAhead && row + kReach + 1 < m_geometry.height
-                                               ? RowOf(m_grey, row + kReach + 1)
-                                               : nullptr;
-            const std::uint8_t* nextWritten =
-                m_fetchAhead && m_written != nullptr && row + 1 < m_geometry.height
-                    ? RowOf(m_written, row + 1)
-                    : nullptr;
+            NextRows next;
+            if (m_fetchAhead && row + kReach + 1 < m_geometry.height) {
+                next.read = RowOf(m_grey, row + kReach + 1);
+            }
+            if (m_fetchAhead && m_written != nullptr && row + 1 < m_geometry.height) {
+                next.written = RowOf(m_written, row + 1);
+            }
             for (std::size_t start = 0; start < m_width; start += kMeanSlice) {
                 const std::size_t pixels = std::min(kMeanSlice, m_width - start);
                 InteriorMeans(m_padded.data() + start, MeanRow() + start, pixels, reciprocal);
-                const std::size_t at = start * m_pixelBytes;
-                const std::size_t bytes = pixels * m_pixelBytes;
-                if (nextRead != nullptr) FetchBytes(nextRead + at, bytes, FetchFor::kReading);
-                if (nextWritten != nullptr) FetchBytes(nextWritten + at, bytes, FetchFor::kWriting);
+                next.Fetch(start * m_pixelBytes, pixels * m_pixelBytes);
             }
         }
         // The columns whose window the image's side clips, and every column

@@ -35,6 +35,19 @@ inline void FetchBytes(const std::uint8_t* begin, std::size_t size, FetchFor use
     FetchLine(begin + size - 1, use);
 }
 
+// The row a pass reads next and the row it writes next, either null when it
+// has none, fetched a slice at a time between the slices of its computing.
+struct NextRows {
+    const std::uint8_t* read = nullptr;
+    const std::uint8_t* written = nullptr;
+
+    // Bytes `at` .. `at + size - 1` of each.
+    void Fetch(std::size_t at, std::size_t size) const {
+        if (read != nullptr) FetchBytes(read + at, size, FetchFor::kReading);
+        if (written != nullptr) FetchBytes(written + at, size, FetchFor::kWriting);
+    }
+};
+
 // Whether a pass over planes of `planeBytes` each, two of them at a time,
 // gains by fetching ahead: only when they do not fit the last-level cache
 // (32 MiB for a core complex of current processors) anyway. Where they fit,

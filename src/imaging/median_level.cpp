@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
+#include <cstdint>
 #include <optional>
 
 #include "imaging/pixel_lanes_avx2.h"

@@ -136,6 +136,9 @@ void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std:
             // Where it fetches ahead, a slice at a time, each followed by
             // the fetch of its pixels in the source row read next and in the
             // row written next.
+            NextRows next;
+            if (fetchAhead && row + 2 < height) next.read = source + at + 2 * rowBytes;
+            if (fetchAhead && row + 1 < endRow) next.written = destination + at + rowBytes;
             const std::size_t slicePixels = fetchAhead ? kFetchSlice : count;
             for (std::size_t first = 0; first < count; first += slicePixels) {
                 const std::size_t pixels = std::min(slicePixels, count - first);
@@ -143,12 +146,7 @@ void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std:
                           levelRow(strip, row + 1) + first, decided + first, pixels);
                 const std::ptrdiff_t slice = at + 3 * static_cast<std::ptrdiff_t>(first);
                 PaintRow(operation, decided + first, source + slice, destination + slice, pixels);
-                if (fetchAhead && row + 2 < height) {
-                    FetchBytes(source + slice + 2 * rowBytes, 3 * pixels, FetchFor::kReading);
-                }
-                if (fetchAhead && row + 1 < endRow) {
-                    FetchBytes(destination + slice + rowBytes, 3 * pixels, FetchFor::kWriting);
-                }
+                next.Fetch(3 * first, 3 * pixels);
             }
         }
         rowWritten(row);

@@ -86,7 +86,7 @@ std::int32_t BatchThreshold(const Plane& grey) {
     for (std::size_t at = 0; at < grey.size(); at += 3) ++counts[grey[at + 2]];
     const std::int64_t half = static_cast<std::int64_t>(grey.size() / 3) * 50 / 100;
     std::int32_t threshold = 0;
-    for (std::int64_t running = 0; threshold < 255; ++threshold) {
+    for (std::int64_t running = 0; threshold < 256; ++threshold) {
         running += counts[threshold];
         if (running > half) break;
     }
