@@ -19,6 +19,10 @@ namespace {
 // The window reaches this many rows and columns either side of its centre.
 constexpr std::int32_t kReach = 5;
 
+std::size_t PlaneBytes(const ImageGeometry& geometry) {
+    return static_cast<std::size_t>(geometry.rowStride) * static_cast<std::size_t>(geometry.height);
+}
+
 bool Refused(const ImageGeometry& geometry, const std::uint8_t* grey,
              const std::uint8_t* destination) {
     return grey == nullptr || destination == nullptr || !GeometryUsable(geometry);
@@ -72,17 +76,14 @@ class LocalMeanRows {
    public:
     // For the rows from `firstRow` down, with `scratchRows` rows of bytes for
     // the caller, each a whole number of 64-byte words long and zero past the
-    // width until the caller writes there. `written` is the plane the caller
-    // writes a row of after each step, fetched ahead like the grey rows.
-    LocalMeanRows(const ImageGeometry& geometry, const std::uint8_t* grey,
-                  const std::uint8_t* written, std::size_t scratchRows, std::int32_t firstRow)
+    // width until the caller writes there.
+    LocalMeanRows(const ImageGeometry& geometry, const std::uint8_t* grey, std::size_t scratchRows,
+                  std::int32_t firstRow)
         : m_geometry(geometry),
           m_grey(grey),
-          m_written(written),
           m_width(static_cast<std::size_t>(geometry.width)),
           m_pixelBytes(static_cast<std::size_t>(geometry.bytesPerPixel)),
-          m_fetchAhead(WorthFetchingAhead(static_cast<std::size_t>(geometry.rowStride) *
-                                          static_cast<std::size_t>(geometry.height))),
+          m_fetchAhead(WorthFetchingAhead(PlaneBytes(geometry))),
           m_scratchWidth((m_width + 63) / 64 * 64),
           m_current(firstRow),
           m_padded(m_width + 2 * kReach, 0),
@@ -112,15 +113,13 @@ class LocalMeanRows {
         const bool interior = windowPixels >= kMinWindowPixels;
         if (interior) {
             // A slice of means at a time, each followed by the fetch of the
-            // same pixels of the grey row that the next step reads and of
-            // the row that the caller writes next (cache_fetch.h).
+            // same pixels of the grey row that the next step reads
+            // (cache_fetch.h). The rows written go around the cache on such
+            // planes, and are not fetched.
             const std::uint16_t reciprocal = WindowReciprocal(windowPixels);
             NextRows next;
             if (m_fetchAhead && row + kReach + 1 < m_geometry.height) {
                 next.read = RowOf(m_grey, row + kReach + 1);
-            }
-            if (m_fetchAhead && m_written != nullptr && row + 1 < m_geometry.height) {
-                next.written = RowOf(m_written, row + 1);
             }
             for (std::size_t start = 0; start < m_width; start += kMeanSlice) {
                 const std::size_t pixels = std::min(kMeanSlice, m_width - start);
@@ -170,7 +169,6 @@ class LocalMeanRows {
 
     const ImageGeometry& m_geometry;
     const std::uint8_t* m_grey;
-    const std::uint8_t* m_written;
     std::size_t m_width;
     std::size_t m_pixelBytes;
     bool m_fetchAhead;
@@ -360,6 +358,33 @@ struct HysteresisRule {
 #endif
 };
 
+// The pass of both window binarizations: once `rows` stands at a row,
+// `decide(rows)` gives its white levels, which are written into
+// `destination` and painted into `painted` unless that is null. The paint
+// takes the levels, still in the nearest cache, so that the rows written can
+// go around the cache where the planes outgrow it: nothing reads them back.
+template <class Decide>
+void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
+                      std::uint8_t* destination, std::uint32_t* painted, std::size_t scratchRows,
+                      Decide decide) {
+    const RowWrite how = WorthWritingPastCache(PlaneBytes(geometry)) ? RowWrite::kPastCache
+                                                                     : RowWrite::kThroughCache;
+    const auto width = static_cast<std::size_t>(geometry.width);
+    ForRowShares(geometry, destination != grey,
+                 [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                     LocalMeanRows rows(geometry, grey, scratchRows, firstRow);
+                     for (std::int32_t row = firstRow; row < endRow; ++row) {
+                         rows.Advance(row);
+                         const std::uint8_t* white = decide(rows);
+                         WriteRowLevels(geometry, white, destination, row, how);
+                         if (painted != nullptr) {
+                             PaintLevels(white, painted + static_cast<std::size_t>(row) * width,
+                                         width);
+                         }
+                     }
+                 });
+}
+
 }  // namespace
 
 std::int32_t LocalMean(std::int32_t height, std::int32_t width, std::int32_t row,
@@ -396,39 +421,24 @@ std::int32_t planes::BinarizeBatch(const ImageGeometry& geometry, const std::uin
 std::int32_t planes::BinarizeLocal(const ImageGeometry& geometry, const std::uint8_t* grey,
                                    std::uint8_t* destination, std::uint32_t* painted) {
     if (Refused(geometry, grey, destination)) return 0;
-    ForRowShares(geometry, destination != grey,
-                 [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
-                     LocalMeanRows rows(geometry, grey, destination, 1, firstRow);
-                     std::uint8_t* white = rows.Scratch(0);
-                     for (std::int32_t row = firstRow; row < endRow; ++row) {
-                         rows.Advance(row);
-                         LocalDecisions(rows.Levels(), rows.Means(), white,
-                                        static_cast<std::size_t>(geometry.width));
-                         WriteRowLevels(geometry, white, destination, row);
-                         PaintRows(geometry, destination, painted, worker, row, row + 1);
-                     }
-                 });
+    WriteDecidedRows(geometry, grey, destination, painted, 1, [&](LocalMeanRows& rows) {
+        std::uint8_t* white = rows.Scratch(0);
+        LocalDecisions(rows.Levels(), rows.Means(), white,
+                       static_cast<std::size_t>(geometry.width));
+        return white;
+    });
     return -1;
 }
 
 std::int32_t planes::BinarizeHysteresis(const ImageGeometry& geometry, const std::uint8_t* grey,
                                         std::uint8_t* destination, std::uint32_t* painted) {
     if (Refused(geometry, grey, destination)) return 0;
-    ForRowShares(geometry, destination != grey,
-                 [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
-                     LocalMeanRows rows(geometry, grey, destination, 3, firstRow);
-                     std::uint8_t* lenient = rows.Scratch(0);
-                     std::uint8_t* strict = rows.Scratch(1);
-                     std::uint8_t* white = rows.Scratch(2);
-                     const std::size_t width = static_cast<std::size_t>(geometry.width);
-                     for (std::int32_t row = firstRow; row < endRow; ++row) {
-                         rows.Advance(row);
-                         HysteresisRule rule{rows.Levels(), rows.Means(), lenient, strict, white};
-                         RunVectorFirst(rule, PixelRun::Row(width));
-                         WriteRowLevels(geometry, white, destination, row);
-                         PaintRows(geometry, destination, painted, worker, row, row + 1);
-                     }
-                 });
+    WriteDecidedRows(geometry, grey, destination, painted, 3, [&](LocalMeanRows& rows) {
+        HysteresisRule rule{rows.Levels(), rows.Means(), rows.Scratch(0), rows.Scratch(1),
+                            rows.Scratch(2)};
+        RunVectorFirst(rule, PixelRun::Row(static_cast<std::size_t>(geometry.width)));
+        return rule.white;
+    });
     return -1;
 }
 

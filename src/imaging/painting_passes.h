@@ -15,6 +15,8 @@
 
 // out[i] = the painted pixel of pixels[3 * i .. 3 * i + 2], i < count.
 void PaintPixels(const std::uint8_t* pixels, std::uint32_t* out, std::size_t count);
+// out[i] = the painted pixel whose three bytes all hold levels[i], i < count.
+void PaintLevels(const std::uint8_t* levels, std::uint32_t* out, std::size_t count);
 #if TESSILO_HAS_AVX2_FORMS
 // PaintPixels over a prefix of the pixels with AVX2; returns how many it took.
 std::size_t PaintPixelsAvx2(const std::uint8_t* pixels, std::uint32_t* out, std::size_t count);

@@ -14,6 +14,13 @@ TESSILO_VECTOR_CLONES void PaintRun(const std::uint8_t* __restrict pixels,
     for (std::size_t i = 0; i < count; ++i) out[i] = PaintedPixel(pixels + 3 * i);
 }
 
+TESSILO_VECTOR_CLONES void PaintLevelRun(const std::uint8_t* __restrict levels,
+                                         std::uint32_t* __restrict out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = kOpaquePixel | std::uint32_t{levels[i]} * 0x010101u;
+    }
+}
+
 // Each pixel's three bytes of `plane` into `copy`.
 struct CopyRule {
     const std::uint8_t* plane;
@@ -29,6 +36,10 @@ struct CopyRule {
 
 void PaintPixels(const std::uint8_t* pixels, std::uint32_t* out, std::size_t count) {
     PaintRun(pixels, out, count);
+}
+
+void PaintLevels(const std::uint8_t* levels, std::uint32_t* out, std::size_t count) {
+    PaintLevelRun(levels, out, count);
 }
 
 #if TESSILO_HAS_AVX2_FORMS

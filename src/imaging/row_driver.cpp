@@ -28,11 +28,15 @@ void ReadRowLevels(const ImageGeometry& geometry, const std::uint8_t* plane, std
 }
 
 void WriteRowLevels(const ImageGeometry& geometry, const std::uint8_t* levels, std::uint8_t* plane,
-                    std::int32_t row) {
+                    std::int32_t row, RowWrite how) {
     std::uint8_t* pixels = plane + RowStart(geometry, row);
     const auto width = static_cast<std::size_t>(geometry.width);
     if (PackedPixels(geometry)) {
-        WriteLevels(levels, pixels, width);
+        if (how == RowWrite::kPastCache) {
+            WriteLevelsPastCache(levels, pixels, width);
+        } else {
+            WriteLevels(levels, pixels, width);
+        }
         return;
     }
     for (std::size_t column = 0; column < width; ++column) {

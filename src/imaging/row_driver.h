@@ -140,10 +140,14 @@ void ForEveryNeighbourhood(const ImageGeometry& geometry, bool inPlace, Rule& ru
     }
 }
 
+// Whether a row goes through the cache or around it (WriteLevelsPastCache
+// in level_rows.h).
+enum class RowWrite { kThroughCache, kPastCache };
+
 // The levels (byte 2) of row `row` of `plane`, one a byte, and such a row of
 // levels written into all three bytes of each of its pixels, whatever the
 // layout.
 void ReadRowLevels(const ImageGeometry& geometry, const std::uint8_t* plane, std::int32_t row,
                    std::uint8_t* levels);
 void WriteRowLevels(const ImageGeometry& geometry, const std::uint8_t* levels, std::uint8_t* plane,
-                    std::int32_t row);
+                    std::int32_t row, RowWrite how);

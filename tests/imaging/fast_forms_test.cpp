@@ -20,6 +20,7 @@
 #include "imaging/geometry.h"
 #include "imaging/grey.h"
 #include "imaging/histogram.h"
+#include "imaging/level_rows.h"
 #include "imaging/plane_paint.h"
 #include "imaging/plane_utils.h"
 #include "imaging/shape.h"
@@ -293,41 +294,46 @@ void ExpectGreyMatches(const Plane& colour, Size s, std::int32_t method) {
 // The binarization `method` (1 batch, 2 local, 3 hysteresis), into a plane
 // of its own and over the grey plane itself; and so its planes form painting
 // as it goes, against the binarization followed by PaintPlane.
-void ExpectBinarizationMatches(const Plane& grey, Size s, std::int32_t method) {
+void ExpectBinarizationMatches(const Plane& grey, Size s, std::int32_t method,
+                               std::span<const PlaneLayout> layouts = kPlaneLayouts) {
     std::int32_t (*const methods[])(std::uint8_t*) = {BinarizeBatch, BinarizeLocal,
                                                       BinarizeHysteresis};
     const PaintingForm painting[] = {planes::BinarizeBatch, planes::BinarizeLocal,
                                      planes::BinarizeHysteresis};
     const Plane expected = plain::Binarize(grey, s, method);
-    InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
-        LaidPlane levels = LayOut(grey, geometry);
-        LaidPlane binary = LayOut(Scratch(grey), geometry);
-        g_pGrey = levels.data();
-        methods[method - 1](binary.data());
-        EXPECT_TRUE(SameInLayout(expected, binary)) << "method " << method;
-        EXPECT_TRUE(SameInLayout(grey, levels)) << "method " << method << ", grey plane";
-        const Painted thenPainted = PaintedByPaintPlane(binary, s);
+    InEveryLayout(
+        s.width, s.height,
+        [&](const ImageGeometry& geometry) {
+            LaidPlane levels = LayOut(grey, geometry);
+            LaidPlane binary = LayOut(Scratch(grey), geometry);
+            g_pGrey = levels.data();
+            methods[method - 1](binary.data());
+            EXPECT_TRUE(SameInLayout(expected, binary)) << "method " << method;
+            EXPECT_TRUE(SameInLayout(grey, levels)) << "method " << method << ", grey plane";
+            const Painted thenPainted = PaintedByPaintPlane(binary, s);
 
-        LaidPlane paintedBinary = LayOut(Scratch(grey), geometry);
-        Painted painted = Unpainted(s);
-        EXPECT_EQ(
-            painting[method - 1](geometry, levels.data(), paintedBinary.data(), painted.data()),
-            -1);
-        EXPECT_TRUE(SameInLayout(expected, paintedBinary)) << "method " << method << ", painting";
-        ExpectSamePixels(thenPainted, painted, s);
+            LaidPlane paintedBinary = LayOut(Scratch(grey), geometry);
+            Painted painted = Unpainted(s);
+            EXPECT_EQ(
+                painting[method - 1](geometry, levels.data(), paintedBinary.data(), painted.data()),
+                -1);
+            EXPECT_TRUE(SameInLayout(expected, paintedBinary))
+                << "method " << method << ", painting";
+            ExpectSamePixels(thenPainted, painted, s);
 
-        // Written over the grey plane itself, the result is the same.
-        LaidPlane paintedLevels = levels;
-        Painted paintedInPlace = Unpainted(s);
-        EXPECT_EQ(painting[method - 1](geometry, paintedLevels.data(), paintedLevels.data(),
-                                       paintedInPlace.data()),
-                  -1);
-        EXPECT_TRUE(SameInLayout(expected, paintedLevels))
-            << "method " << method << " in place, painting";
-        ExpectSamePixels(thenPainted, paintedInPlace, s);
-        methods[method - 1](levels.data());
-        EXPECT_TRUE(SameInLayout(expected, levels)) << "method " << method << " in place";
-    });
+            // Written over the grey plane itself, the result is the same.
+            LaidPlane paintedLevels = levels;
+            Painted paintedInPlace = Unpainted(s);
+            EXPECT_EQ(painting[method - 1](geometry, paintedLevels.data(), paintedLevels.data(),
+                                           paintedInPlace.data()),
+                      -1);
+            EXPECT_TRUE(SameInLayout(expected, paintedLevels))
+                << "method " << method << " in place, painting";
+            ExpectSamePixels(thenPainted, paintedInPlace, s);
+            methods[method - 1](levels.data());
+            EXPECT_TRUE(SameInLayout(expected, levels)) << "method " << method << " in place";
+        },
+        layouts);
     g_pGrey = nullptr;
 }
 
@@ -526,13 +532,40 @@ TEST_P(FastForms, LargePlanesGiveTheResultOfOnePass) {
 
 // Planes too large for the last-level cache, where shrink, expand and noise
 // removal decide and write each row a slice at a time and fetch the next
-// rows between slices; in the packed layout, the one that takes that path.
-TEST_P(FastForms, ShapeOperationsBeyondTheCacheMatchThePlainReading) {
+// rows between slices, and the window binarizations write their rows around
+// the cache; in the packed layout, the one that takes that path. Its rows
+// start at every place within a 32-byte line.
+TEST_P(FastForms, OperationsBeyondTheCacheMatchThePlainReading) {
     std::mt19937 random(14);
     const Size s{2500, 2300};  // two planes of 17.25 MB
+    const auto packed = std::span(kPlaneLayouts).first(1);
     const Plane source = Random(s, random, 1);
     for (std::int32_t operation = 1; operation <= 3; ++operation) {
-        ExpectShapeMatches(source, s, operation, std::span(kPlaneLayouts).first(1));
+        ExpectShapeMatches(source, s, operation, packed);
+    }
+    const Plane grey = NearlyFlatGrey(s, random);
+    for (std::int32_t method = 2; method <= 3; ++method) {
+        ExpectBinarizationMatches(grey, s, method, packed);
+    }
+}
+
+// A row of levels written around the cache holds the bytes of one written
+// through it, from every place in a 32-byte line and for rows shorter than
+// the part before the first whole line, and the bytes around it stay.
+TEST_P(FastForms, RowsWrittenPastTheCacheHoldTheSameBytes) {
+    std::mt19937 random(15);
+    Plane levels(300);
+    for (std::uint8_t& level : levels) level = static_cast<std::uint8_t>(random());
+    for (std::size_t start = 0; start < 32; ++start) {
+        for (const std::size_t count : {0, 1, 10, 31, 32, 33, 64, 100, 300}) {
+            alignas(32) std::array<std::uint8_t, 32 + 3 * 300 + 32> through{};
+            alignas(32) std::array<std::uint8_t, through.size()> past{};
+            through.fill(7);
+            past.fill(7);
+            WriteLevels(levels.data(), through.data() + start, count);
+            WriteLevelsPastCache(levels.data(), past.data() + start, count);
+            EXPECT_EQ(through, past) << "start " << start << ", " << count << " pixels";
+        }
     }
 }
 
