@@ -10,6 +10,7 @@
 #include "imaging/level_rows.h"
 #include "imaging/median_level.h"
 #include "imaging/painting_passes.h"
+#include "imaging/past_cache.h"
 #include "imaging/pixel_lanes_avx2.h"
 #include "imaging/row_driver.h"
 #include "imaging/window_divide.h"

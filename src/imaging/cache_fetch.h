@@ -57,10 +57,3 @@ inline bool WorthFetchingAhead(std::size_t planeBytes) {
     constexpr std::size_t kLastLevelCacheBytes = std::size_t{32} << 20;
     return 2 * planeBytes > kLastLevelCacheBytes;
 }
-
-// Whether a pass that writes a plane of `planeBytes` while it reads another
-// gains by writing around the cache: on the same planes, where each line
-// written would leave the cache before anything read it again, and the
-// processor would otherwise read every line from memory before overwriting
-// it. Where the planes fit, the next command finds the result in the cache.
-inline bool WorthWritingPastCache(std::size_t planeBytes) { return WorthFetchingAhead(planeBytes); }

@@ -1,7 +1,5 @@
 #include "imaging/level_rows.h"
 
-#include <algorithm>
-
 #include "imaging/pixel_lanes_avx2.h"
 #include "imaging/row_driver.h"
 
@@ -75,40 +73,6 @@ struct SpreadLevelsRule {
 #endif
 };
 
-#if TESSILO_HAS_AVX2_FORMS
-// SpreadLevelsRule with stores that go around the cache, for a run whose
-// first pixel starts a 32-byte line.
-struct StreamLevelsRule {
-    const std::uint8_t* levels;
-    std::uint8_t* pixels;
-
-    void Plain(const PixelRun& run) const {
-        SpreadLevels(levels + run.index, pixels + run.offset, run.pixels);
-    }
-    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
-        const std::uint8_t* from = levels + run.index;
-        std::uint8_t* to = pixels + run.offset;
-        const std::size_t whole = run.InWholeSteps(kLevelGroup);
-        for (std::size_t i = 0; i < whole; i += kLevelGroup) {
-            const TripledLevels tripled = Triple(Load32(from + i));
-            for (std::size_t part = 0; part < 3; ++part) {
-                _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 3 * i + 32 * part),
-                                    tripled.bytes[part]);
-            }
-        }
-        return whole;
-    }
-};
-
-// How many pixels from `pixels` on precede the first that starts a 32-byte
-// line: the k below 32 with 3 k + (pixels mod 32) a multiple of 32, which
-// exists since 3 and 32 have no common factor (3 * 11 = 33 = 1 mod 32).
-std::size_t PixelsBeforeLine(const std::uint8_t* pixels) {
-    const auto past = reinterpret_cast<std::uintptr_t>(pixels) % 32;
-    return 11 * ((32 - past) % 32) % 32;
-}
-#endif
-
 struct OrLevelsRule {
     const std::uint8_t* levels;
     const std::uint8_t* source;
@@ -145,22 +109,6 @@ void ReadLevels(const std::uint8_t* pixels, std::uint8_t* levels, std::size_t co
 void WriteLevels(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t count) {
     SpreadLevelsRule rule{levels, pixels};
     RunVectorFirst(rule, PixelRun::Row(count));
-}
-
-void WriteLevelsPastCache(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t count) {
-#if TESSILO_HAS_AVX2_FORMS
-    if (UseAvx2Forms()) {
-        const std::size_t head = std::min(PixelsBeforeLine(pixels), count);
-        WriteLevels(levels, pixels, head);
-        StreamLevelsRule rule{levels, pixels};
-        RunVectorFirst(rule, PixelRun::Row(count).After(head));
-        // The streaming stores are not ordered with later ones: they must
-        // all land before the row is handed to another thread.
-        _mm_sfence();
-        return;
-    }
-#endif
-    WriteLevels(levels, pixels, count);
 }
 
 void WhitenByLevels(const std::uint8_t* levels, const std::uint8_t* source, std::uint8_t* pixels,

@@ -19,12 +19,6 @@ void ReadLevels(const std::uint8_t* pixels, std::uint8_t* levels, std::size_t co
 // 0..count-1.
 void WriteLevels(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t count);
 
-// WriteLevels, with stores that go around the cache where the AVX2 forms
-// run: for a plane too large for the cache that nothing reads again soon, so
-// that the processor does not first read every line it overwrites. The bytes
-// are in memory for every thread once it returns.
-void WriteLevelsPastCache(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t count);
-
 // pixels[3 * i + k] = source[3 * i + k] | levels[i] for k in 0..2 and i in
 // 0..count-1: a level of 255 whitens a pixel, a level of 0 copies it.
 void WhitenByLevels(const std::uint8_t* levels, const std::uint8_t* source, std::uint8_t* pixels,

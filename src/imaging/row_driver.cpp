@@ -1,6 +1,7 @@
 #include "imaging/row_driver.h"
 
 #include "imaging/level_rows.h"
+#include "imaging/past_cache.h"
 
 namespace {
 

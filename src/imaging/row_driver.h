@@ -140,8 +140,7 @@ void ForEveryNeighbourhood(const ImageGeometry& geometry, bool inPlace, Rule& ru
     }
 }
 
-// Whether a row goes through the cache or around it (WriteLevelsPastCache
-// in level_rows.h).
+// Whether a row goes through the cache or around it (past_cache.h).
 enum class RowWrite { kThroughCache, kPastCache };
 
 // The levels (byte 2) of row `row` of `plane`, one a byte, and such a row of

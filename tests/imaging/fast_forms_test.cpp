@@ -21,6 +21,7 @@
 #include "imaging/grey.h"
 #include "imaging/histogram.h"
 #include "imaging/level_rows.h"
+#include "imaging/past_cache.h"
 #include "imaging/plane_paint.h"
 #include "imaging/plane_utils.h"
 #include "imaging/shape.h"

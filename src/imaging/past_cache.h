@@ -1,0 +1,25 @@
+// Internal to the imaging library: writing a plane around the cache. A pass
+// over planes too large for the last-level cache evicts each line it writes
+// before anything reads it again, and an ordinary store first reads the
+// whole line from memory; streaming stores go to memory without that read.
+// Not for lines the pass has just read, which are in the cache already: the
+// copy back of shrink, expand and noise removal, streamed over the source
+// rows it had just read, took as long as before or longer. Where the AVX2
+// forms do not run, these write through the cache as usual.
+// WriteLevelsPastCache returns once its bytes are in memory for every
+// thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/cache_fetch.h"
+
+// Whether a pass that writes a plane of `planeBytes` while it reads another
+// should write around the cache: on the planes where it fetches ahead, too
+// large for the cache anyway. Where they fit, the next command finds the
+// result in the cache.
+inline bool WorthWritingPastCache(std::size_t planeBytes) { return WorthFetchingAhead(planeBytes); }
+
+// WriteLevels (level_rows.h): all three bytes of pixel i take levels[i].
+void WriteLevelsPastCache(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t count);
