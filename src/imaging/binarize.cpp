@@ -362,14 +362,16 @@ struct HysteresisRule {
 // The pass of both window binarizations: once `rows` stands at a row,
 // `decide(rows)` gives its white levels, which are written into
 // `destination` and painted into `painted` unless that is null. The paint
-// takes the levels, still in the nearest cache, so that the rows written can
-// go around the cache where the planes outgrow it: nothing reads them back.
+// takes the levels, still in the nearest cache, so that where the planes
+// outgrow the cache the rows and the painted pixels can go around it:
+// nothing reads them back in this pass.
 template <class Decide>
 void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
                       std::uint8_t* destination, std::uint32_t* painted, std::size_t scratchRows,
                       Decide decide) {
-    const RowWrite how = WorthWritingPastCache(PlaneBytes(geometry)) ? RowWrite::kPastCache
-                                                                     : RowWrite::kThroughCache;
+    const bool pastCache = WorthWritingPastCache(PlaneBytes(geometry));
+    const RowWrite how = pastCache ? RowWrite::kPastCache : RowWrite::kThroughCache;
+    const auto paint = pastCache ? PaintLevelsPastCache : PaintLevels;
     const auto width = static_cast<std::size_t>(geometry.width);
     ForRowShares(geometry, destination != grey,
                  [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
@@ -379,8 +381,7 @@ void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
                          const std::uint8_t* white = decide(rows);
                          WriteRowLevels(geometry, white, destination, row, how);
                          if (painted != nullptr) {
-                             PaintLevels(white, painted + static_cast<std::size_t>(row) * width,
-                                         width);
+                             paint(white, painted + static_cast<std::size_t>(row) * width, width);
                          }
                      }
                  });

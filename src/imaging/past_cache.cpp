@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/level_rows.h"
+#include "imaging/painting_passes.h"
 #include "imaging/pixel_lanes_avx2.h"
 #include "imaging/row_driver.h"
 
@@ -47,6 +48,21 @@ std::size_t PixelsBeforeLine(const std::uint8_t* pixels) {
     return 11 * bytesBefore % kLine;
 }
 
+// PaintLevels over the pixels from the first that starts a 32-byte line,
+// eight (one line) a step; returns how many it took.
+TESSILO_AVX2 std::size_t StreamPaintedLevels(const std::uint8_t* levels, std::uint32_t* out,
+                                             std::size_t count) {
+    const __m256i spread = _mm256_set1_epi32(0x010101);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<std::int32_t>(kOpaquePixel));
+    const std::size_t whole = count - count % 8;
+    for (std::size_t i = 0; i < whole; i += 8) {
+        const __m256i wide =
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(levels + i)));
+        Stream32(reinterpret_cast<std::uint8_t*>(out + i),
+                 _mm256_or_si256(_mm256_mullo_epi32(wide, spread), opaque));
+    }
+    return whole;
+}
 #endif
 
 }  // namespace
@@ -65,4 +81,21 @@ void WriteLevelsPastCache(const std::uint8_t* levels, std::uint8_t* pixels, std:
     }
 #endif
     WriteLevels(levels, pixels, count);
+}
+
+void PaintLevelsPastCache(const std::uint8_t* levels, std::uint32_t* out, std::size_t count) {
+    std::size_t done = 0;
+#if TESSILO_HAS_AVX2_FORMS
+    if (UseAvx2Forms()) {
+        const std::size_t bytesBefore =
+            (kLine - reinterpret_cast<std::uintptr_t>(out) % kLine) % kLine;
+        done = std::min(bytesBefore / sizeof *out, count);
+        PaintLevels(levels, out, done);
+        done += StreamPaintedLevels(levels + done, out + done, count - done);
+    }
+#endif
+    PaintLevels(levels + done, out + done, count - done);
+#if TESSILO_HAS_AVX2_FORMS
+    _mm_sfence();
+#endif
 }

@@ -6,8 +6,7 @@
 // copy back of shrink, expand and noise removal, streamed over the source
 // rows it had just read, took as long as before or longer. Where the AVX2
 // forms do not run, these write through the cache as usual.
-// WriteLevelsPastCache returns once its bytes are in memory for every
-// thread.
+// Each returns once its bytes are in memory for every thread.
 #pragma once
 
 #include <cstddef>
@@ -23,3 +22,7 @@ inline bool WorthWritingPastCache(std::size_t planeBytes) { return WorthFetching
 
 // WriteLevels (level_rows.h): all three bytes of pixel i take levels[i].
 void WriteLevelsPastCache(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t count);
+
+// PaintLevels (painting_passes.h): out[i] is the painted pixel of level
+// levels[i]; `out` holds 32-bit pixels.
+void PaintLevelsPastCache(const std::uint8_t* levels, std::uint32_t* out, std::size_t count);

@@ -21,6 +21,7 @@
 #include "imaging/grey.h"
 #include "imaging/histogram.h"
 #include "imaging/level_rows.h"
+#include "imaging/painting_passes.h"
 #include "imaging/past_cache.h"
 #include "imaging/plane_paint.h"
 #include "imaging/plane_utils.h"
@@ -550,9 +551,9 @@ TEST_P(FastForms, OperationsBeyondTheCacheMatchThePlainReading) {
     }
 }
 
-// A row of levels written around the cache holds the bytes of one written
-// through it, from every place in a 32-byte line and for rows shorter than
-// the part before the first whole line, and the bytes around it stay.
+// A row of levels written or painted around the cache holds the bytes of one
+// written through it, from every place in a 32-byte line and for rows shorter
+// than the part before the first whole line, and the bytes around it stay.
 TEST_P(FastForms, RowsWrittenPastTheCacheHoldTheSameBytes) {
     std::mt19937 random(15);
     Plane levels(300);
@@ -566,6 +567,13 @@ TEST_P(FastForms, RowsWrittenPastTheCacheHoldTheSameBytes) {
             WriteLevels(levels.data(), through.data() + start, count);
             WriteLevelsPastCache(levels.data(), past.data() + start, count);
             EXPECT_EQ(through, past) << "start " << start << ", " << count << " pixels";
+            if (start % 4 != 0) continue;
+            alignas(32) std::array<std::uint32_t, 8 + 300 + 8> paintedThrough{};
+            alignas(32) std::array<std::uint32_t, paintedThrough.size()> paintedPast{};
+            PaintLevels(levels.data(), paintedThrough.data() + start / 4, count);
+            PaintLevelsPastCache(levels.data(), paintedPast.data() + start / 4, count);
+            EXPECT_EQ(paintedThrough, paintedPast)
+                << "painted from " << start / 4 << ", " << count << " pixels";
         }
     }
 }
