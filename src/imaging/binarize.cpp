@@ -384,6 +384,7 @@ void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
                              paint(white, painted + static_cast<std::size_t>(row) * width, width);
                          }
                      }
+                     if (pastCache) FinishWritingPastCache();
                  });
 }
 

@@ -1,55 +1,43 @@
 #include "imaging/past_cache.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "imaging/level_rows.h"
 #include "imaging/painting_passes.h"
 #include "imaging/pixel_lanes_avx2.h"
-#include "imaging/row_driver.h"
 
 namespace {
 
 #if TESSILO_HAS_AVX2_FORMS
 constexpr std::size_t kLine = 32;  // bytes a streaming store takes, aligned
 
-TESSILO_AVX2 inline void Stream32(std::uint8_t* at, __m256i bytes) {
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(at), bytes);
+TESSILO_AVX2 inline void Stream32(void* at, __m256i bytes) {
+    _mm256_stream_si256(static_cast<__m256i*>(at), bytes);
 }
 
-// The levels of a run whose first pixel starts a 32-byte line, as
-// WriteLevels writes them, 32 pixels (three lines) a step.
-struct StreamLevelsRule {
-    const std::uint8_t* levels;
-    std::uint8_t* pixels;
+// How many elements of `elementBytes` from `at` on precede the first that
+// starts a 32-byte line; kLine where none does.
+std::size_t ElementsBeforeLine(const void* at, std::size_t elementBytes) {
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    std::size_t before = 0;
+    while (before < kLine && (address + before * elementBytes) % kLine != 0) ++before;
+    return before;
+}
 
-    void Plain(const PixelRun& run) const {
-        WriteLevels(levels + run.index, pixels + run.offset, run.pixels);
-    }
-    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
-        const std::uint8_t* from = levels + run.index;
-        std::uint8_t* to = pixels + run.offset;
-        const std::size_t whole = run.InWholeSteps(kLevelGroup);
-        for (std::size_t i = 0; i < whole; i += kLevelGroup) {
-            const TripledLevels tripled = Triple(Load32(from + i));
-            for (std::size_t part = 0; part < 3; ++part) {
-                Stream32(to + 3 * i + kLine * part, tripled.bytes[part]);
-            }
+// 32 levels a step (96 bytes, three lines), as WriteLevels writes them.
+TESSILO_AVX2 std::size_t StreamLevels(const std::uint8_t* levels, std::uint8_t* pixels,
+                                      std::size_t count) {
+    const std::size_t whole = count - count % kLevelGroup;
+    for (std::size_t i = 0; i < whole; i += kLevelGroup) {
+        const TripledLevels tripled = Triple(Load32(levels + i));
+        for (std::size_t part = 0; part < 3; ++part) {
+            Stream32(pixels + 3 * i + kLine * part, tripled.bytes[part]);
         }
-        return whole;
     }
-};
-
-// How many pixels from `pixels` on precede the first that starts a 32-byte
-// line: the k below 32 with 3 k + (pixels mod 32) a multiple of 32, which
-// exists since 3 and 32 have no common factor (3 * 11 = 33 = 1 mod 32).
-std::size_t PixelsBeforeLine(const std::uint8_t* pixels) {
-    const std::size_t bytesBefore =
-        (kLine - reinterpret_cast<std::uintptr_t>(pixels) % kLine) % kLine;
-    return 11 * bytesBefore % kLine;
+    return whole;
 }
 
-// PaintLevels over the pixels from the first that starts a 32-byte line,
-// eight (one line) a step; returns how many it took.
+// Eight levels a step, as PaintLevels paints them.
 TESSILO_AVX2 std::size_t StreamPaintedLevels(const std::uint8_t* levels, std::uint32_t* out,
                                              std::size_t count) {
     const __m256i spread = _mm256_set1_epi32(0x010101);
@@ -58,43 +46,85 @@ TESSILO_AVX2 std::size_t StreamPaintedLevels(const std::uint8_t* levels, std::ui
     for (std::size_t i = 0; i < whole; i += 8) {
         const __m256i wide =
             _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(levels + i)));
-        Stream32(reinterpret_cast<std::uint8_t*>(out + i),
-                 _mm256_or_si256(_mm256_mullo_epi32(wide, spread), opaque));
+        Stream32(out + i, _mm256_or_si256(_mm256_mullo_epi32(wide, spread), opaque));
     }
+    return whole;
+}
+
+// Eight pixels a step, as PaintPixels paints them.
+TESSILO_AVX2 std::size_t StreamPaintedPixels(const std::uint8_t* pixels, std::uint32_t* out,
+                                             std::size_t count) {
+    const std::size_t whole = count - count % 8;
+    for (std::size_t i = 0; i < whole; i += 8) Stream32(out + i, PaintedPixels8(pixels + 3 * i));
+    return whole;
+}
+
+TESSILO_AVX2 std::size_t StreamBytes(const std::uint8_t* from, std::uint8_t* to,
+                                     std::size_t count) {
+    const std::size_t whole = count - count % kLine;
+    for (std::size_t i = 0; i < whole; i += kLine) Stream32(to + i, Load32(from + i));
     return whole;
 }
 #endif
 
-}  // namespace
-
-void WriteLevelsPastCache(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t count) {
+// Writes `count` elements of `elementBytes` each from `out` on: `stream`
+// (first, count) from the first element that starts a 32-byte line, over as
+// many as it takes, which it returns, and `plain` (first, count) over the
+// elements before and after those.
+template <class Plain, class Stream>
+void WriteAroundTheCache(const void* out, std::size_t elementBytes, std::size_t count, Plain plain,
+                         [[maybe_unused]] Stream stream) {
 #if TESSILO_HAS_AVX2_FORMS
-    if (UseAvx2Forms()) {
-        const std::size_t head = std::min(PixelsBeforeLine(pixels), count);
-        WriteLevels(levels, pixels, head);
-        StreamLevelsRule rule{levels, pixels};
-        RunVectorFirst(rule, PixelRun::Row(count).After(head));
-        // Streaming stores are not ordered with later stores: they must all
-        // land before another thread may read the row.
-        _mm_sfence();
+    const std::size_t head = ElementsBeforeLine(out, elementBytes);
+    if (UseAvx2Forms() && head < count) {
+        plain(0, head);
+        const std::size_t streamed = stream(head, count - head);
+        plain(head + streamed, count - head - streamed);
         return;
     }
 #endif
-    WriteLevels(levels, pixels, count);
+    plain(0, count);
+}
+
+}  // namespace
+
+void WriteLevelsPastCache(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t count) {
+    WriteAroundTheCache(
+        pixels, 3, count,
+        [&](std::size_t first, std::size_t n) {
+            WriteLevels(levels + first, pixels + 3 * first, n);
+        },
+        [&](std::size_t first, std::size_t n) {
+            return StreamLevels(levels + first, pixels + 3 * first, n);
+        });
 }
 
 void PaintLevelsPastCache(const std::uint8_t* levels, std::uint32_t* out, std::size_t count) {
-    std::size_t done = 0;
-#if TESSILO_HAS_AVX2_FORMS
-    if (UseAvx2Forms()) {
-        const std::size_t bytesBefore =
-            (kLine - reinterpret_cast<std::uintptr_t>(out) % kLine) % kLine;
-        done = std::min(bytesBefore / sizeof *out, count);
-        PaintLevels(levels, out, done);
-        done += StreamPaintedLevels(levels + done, out + done, count - done);
-    }
-#endif
-    PaintLevels(levels + done, out + done, count - done);
+    WriteAroundTheCache(
+        out, sizeof *out, count,
+        [&](std::size_t first, std::size_t n) { PaintLevels(levels + first, out + first, n); },
+        [&](std::size_t first, std::size_t n) {
+            return StreamPaintedLevels(levels + first, out + first, n);
+        });
+}
+
+void PaintPixelsPastCache(const std::uint8_t* pixels, std::uint32_t* out, std::size_t count) {
+    WriteAroundTheCache(
+        out, sizeof *out, count,
+        [&](std::size_t first, std::size_t n) { PaintPixels(pixels + 3 * first, out + first, n); },
+        [&](std::size_t first, std::size_t n) {
+            return StreamPaintedPixels(pixels + 3 * first, out + first, n);
+        });
+}
+
+void CopyPastCache(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes) {
+    WriteAroundTheCache(
+        to, 1, bytes,
+        [&](std::size_t first, std::size_t n) { std::memcpy(to + first, from + first, n); },
+        [&](std::size_t first, std::size_t n) { return StreamBytes(from + first, to + first, n); });
+}
+
+void FinishWritingPastCache() {
 #if TESSILO_HAS_AVX2_FORMS
     _mm_sfence();
 #endif

@@ -6,7 +6,9 @@
 // copy back of shrink, expand and noise removal, streamed over the source
 // rows it had just read, took as long as before or longer. Where the AVX2
 // forms do not run, these write through the cache as usual.
-// Each returns once its bytes are in memory for every thread.
+// Streaming stores are not ordered with later stores: what a thread wrote
+// with these reaches the other threads only once it has called
+// FinishWritingPastCache, before it hands the bytes over.
 #pragma once
 
 #include <cstddef>
@@ -26,3 +28,13 @@ void WriteLevelsPastCache(const std::uint8_t* levels, std::uint8_t* pixels, std:
 // PaintLevels (painting_passes.h): out[i] is the painted pixel of level
 // levels[i]; `out` holds 32-bit pixels.
 void PaintLevelsPastCache(const std::uint8_t* levels, std::uint32_t* out, std::size_t count);
+
+// PaintPixels (painting_passes.h): out[i] is the painted pixel of the three
+// bytes at pixels + 3 i.
+void PaintPixelsPastCache(const std::uint8_t* pixels, std::uint32_t* out, std::size_t count);
+
+// memcpy(to, from, bytes), for blocks that do not overlap.
+void CopyPastCache(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes);
+
+// Waits until every byte this thread wrote around the cache is in memory.
+void FinishWritingPastCache();

@@ -97,4 +97,18 @@ TESSILO_AVX2 inline void StoreTripled(std::uint8_t* pixels, __m128i levels) {
     Store16(pixels + 32, _mm_shuffle_epi8(levels, TripleBack()));
 }
 
+// The painted pixels (plane_paint.h) of the eight three-byte pixels at
+// `pixels`: two 16-byte loads, at byte 0 for pixels 0-3 and at byte 8 for
+// pixels 4-7, so that no load reaches past their 24 bytes; each pixel spread
+// to its 32-bit lane and made opaque.
+TESSILO_AVX2 inline __m256i PaintedPixels8(const std::uint8_t* pixels) {
+    const __m256i spread =
+        _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                         4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<std::int32_t>(0xff000000u));
+    const __m256i bytes =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(Load16(pixels)), Load16(pixels + 8), 1);
+    return _mm256_or_si256(_mm256_shuffle_epi8(bytes, spread), opaque);
+}
+
 #endif

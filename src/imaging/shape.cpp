@@ -8,6 +8,7 @@
 #include "imaging/cache_fetch.h"
 #include "imaging/level_rows.h"
 #include "imaging/painting_passes.h"
+#include "imaging/past_cache.h"
 #include "imaging/pixel_access.h"
 #include "imaging/plane_paint.h"
 #include "imaging/plane_utils.h"
@@ -76,13 +77,18 @@ constexpr std::size_t kFetchSlice = 512;
 // strip of kStripWidth columns at a time. Each strip's rows of levels carry a
 // column either side, and the rows above the first and below the last of the
 // image are read as white: the neighbours outside the image count as not
-// black, so the outermost pixels take the same path as the others. Once a row
-// of `destination` is whole, rowWritten(row) is called; by then this call has
-// read every source row up to row + 1 for the last time.
-template <class RowWritten>
-void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width,
-                     std::int32_t height, NeighbourOperation operation, std::int32_t firstRow,
-                     std::int32_t endRow, RowWritten rowWritten) {
+// black, so the outermost pixels take the same path as the others. Each
+// stretch of a row is decided into levels and handed to `writeSlice(row,
+// levels, at, pixels)`, levels[1..pixels] for the pixels from byte `at` of
+// the plane on (PaintRow writes them); once every stretch of a row is
+// written, rowWritten(row) is called. By then this call has read every
+// source row up to row + 1 for the last time, and row `row` itself for the
+// last time once the row's stretch is handed over. `written`, where not
+// null, is the plane whose next row is fetched ahead for writing.
+template <class WriteSlice, class RowWritten>
+void DecidePackedRows(const std::uint8_t* source, const std::uint8_t* written, std::int32_t width,
+                      std::int32_t height, NeighbourOperation operation, std::int32_t firstRow,
+                      std::int32_t endRow, WriteSlice writeSlice, RowWritten rowWritten) {
     // Per strip: three rows of levels, taking turns as the rows above, at
     // and below the one being written, then the decided levels. Each takes
     // whole cache lines and three more: a load whose address agrees with an
@@ -138,14 +144,16 @@ void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std:
             // row written next.
             NextRows next;
             if (fetchAhead && row + 2 < height) next.read = source + at + 2 * rowBytes;
-            if (fetchAhead && row + 1 < endRow) next.written = destination + at + rowBytes;
+            if (fetchAhead && written != nullptr && row + 1 < endRow) {
+                next.written = written + at + rowBytes;
+            }
             const std::size_t slicePixels = fetchAhead ? kFetchSlice : count;
             for (std::size_t first = 0; first < count; first += slicePixels) {
                 const std::size_t pixels = std::min(slicePixels, count - first);
                 DecideRow(operation, levelRow(strip, row - 1) + first, levelRow(strip, row) + first,
                           levelRow(strip, row + 1) + first, decided + first, pixels);
-                const std::ptrdiff_t slice = at + 3 * static_cast<std::ptrdiff_t>(first);
-                PaintRow(operation, decided + first, source + slice, destination + slice, pixels);
+                writeSlice(row, decided + first, at + 3 * static_cast<std::ptrdiff_t>(first),
+                           pixels);
                 next.Fetch(3 * first, 3 * pixels);
             }
         }
@@ -155,7 +163,7 @@ void PaintPackedRows(const std::uint8_t* source, std::uint8_t* destination, std:
 
 // The rule behind all three operations: every pixel of `destination` is
 // painted as `decide` rules from its black-neighbour count in `source`. Rows
-// go a strip at a time (PaintPackedRows, where DecideRow holds the same
+// go a strip at a time (DecidePackedRows, where DecideRow holds the same
 // rules); any other layout pixel by pixel, where a kept pixel takes the
 // source's bytes.
 template <typename Decide>
@@ -167,8 +175,13 @@ struct NeighbourRule {
     Decide decide;
 
     void Rows(std::int32_t firstRow, std::int32_t endRow) const {
-        PaintPackedRows(source, destination, geometry.width, geometry.height, operation, firstRow,
-                        endRow, [](std::int32_t) {});
+        DecidePackedRows(
+            source, destination, geometry.width, geometry.height, operation, firstRow, endRow,
+            [this](std::int32_t, const std::uint8_t* levels, std::ptrdiff_t at,
+                   std::size_t pixels) {
+                PaintRow(operation, levels, source + at, destination + at, pixels);
+            },
+            [](std::int32_t) {});
     }
     void Pixel(std::int32_t row, std::int32_t column) const {
         const ImageGeometry& g = geometry;
@@ -196,39 +209,80 @@ std::int32_t PaintByNeighbours(const ImageGeometry& geometry, const std::uint8_t
 }
 
 // Shrink, expand or noise removal from `source` into `destination`, where
-// the rows of the result also go over `source` and into `painted` a few at a
-// time, while they are still in the cache. A row of the source can take the
-// result once no row still to be written reads it: in a piece of rows, once
-// the row below it is written, except the piece's first and last rows, which
-// the pieces above and below read; those follow when every piece is done.
+// the rows of the result also go over `source` and into `painted` while they
+// are still in the cache. A row of the source can take the result once no
+// row still to be written reads it: in a piece of rows, once the row itself
+// is written, except the piece's first and last rows, which the pieces above
+// and below read; those follow when every piece is done.
 struct ShowingRule {
     const ImageGeometry& geometry;
     std::uint8_t* source;
     std::uint8_t* destination;
     std::uint32_t* painted;
     NeighbourOperation operation;
+    bool pastCache;
     std::array<std::vector<std::int32_t>, kRowWorkers> seams;
 
-    // Pixels shown at a time: a row at a time cost more in calls than the
-    // single pass saved on a megapixel.
+    // Pixels shown at a time through the cache: a row at a time cost more
+    // in calls than the single pass saved on a megapixel.
     static constexpr std::int32_t kShowPixels = 1 << 15;
 
     void Rows(std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
-        const std::int32_t batch = std::max(1, kShowPixels / geometry.width);
         const std::int32_t lastRow = endRow - 1;
-        std::int32_t unshown = firstRow + 1;
-        PaintPackedRows(source, destination, geometry.width, geometry.height, operation, firstRow,
-                        endRow, [&](std::int32_t row) {
-                            if (row < lastRow && row + 1 - unshown >= batch) {
-                                Show(worker, unshown, row + 1);
-                                unshown = row + 1;
-                            }
-                        });
-        if (unshown < lastRow) Show(worker, unshown, lastRow);
+        if (pastCache) {
+            RowsAroundTheCache(firstRow, endRow);
+        } else {
+            RowsThroughTheCache(worker, firstRow, endRow);
+        }
         auto& workerSeams = seams[static_cast<std::size_t>(worker)];
         workerSeams.push_back(firstRow);
         if (lastRow != firstRow) workerSeams.push_back(lastRow);
     }
+
+    // Each stretch is written into the destination, and a few rows at a
+    // time copied over the source and painted from the destination.
+    void RowsThroughTheCache(std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
+        const std::int32_t batch = std::max(1, kShowPixels / geometry.width);
+        const std::int32_t lastRow = endRow - 1;
+        std::int32_t unshown = firstRow + 1;
+        DecidePackedRows(
+            source, destination, geometry.width, geometry.height, operation, firstRow, endRow,
+            [this](std::int32_t, const std::uint8_t* levels, std::ptrdiff_t at,
+                   std::size_t pixels) {
+                PaintRow(operation, levels, source + at, destination + at, pixels);
+            },
+            [&](std::int32_t row) {
+                if (row < lastRow && row + 1 - unshown >= batch) {
+                    Show(worker, unshown, row + 1);
+                    unshown = row + 1;
+                }
+            });
+        if (unshown < lastRow) Show(worker, unshown, lastRow);
+    }
+
+    // On planes too large for the cache: each stretch is written into a
+    // small row of pixels that stays in the nearest cache, and from there
+    // into the destination and the surface around the cache and over the
+    // source, whose lines the pass has just read, through it.
+    void RowsAroundTheCache(std::int32_t firstRow, std::int32_t endRow) {
+        std::vector<std::uint8_t> stretch(
+            3 * static_cast<std::size_t>(std::min(geometry.width, kStripWidth)));
+        const std::int32_t lastRow = endRow - 1;
+        DecidePackedRows(
+            source, nullptr, geometry.width, geometry.height, operation, firstRow, endRow,
+            [&](std::int32_t row, const std::uint8_t* levels, std::ptrdiff_t at,
+                std::size_t pixels) {
+                PaintRow(operation, levels, source + at, stretch.data(), pixels);
+                CopyPastCache(stretch.data(), destination + at, 3 * pixels);
+                PaintPixelsPastCache(stretch.data(), painted + at / 3, pixels);
+                if (row != firstRow && row != lastRow) {
+                    std::memcpy(source + at, stretch.data(), 3 * pixels);
+                }
+            },
+            [](std::int32_t) {});
+        FinishWritingPastCache();
+    }
+
     void Show(std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) const {
         const auto rowBytes = static_cast<std::size_t>(geometry.width) * 3;
         const std::size_t at = static_cast<std::size_t>(firstRow) * rowBytes;
@@ -236,9 +290,20 @@ struct ShowingRule {
                     static_cast<std::size_t>(endRow - firstRow) * rowBytes);
         PaintRows(geometry, destination, painted, worker, firstRow, endRow);
     }
+
+    // The seam rows over the source, painted too where the pass through
+    // the cache left them unpainted.
     void ShowSeams() const {
+        const auto rowBytes = static_cast<std::size_t>(geometry.width) * 3;
         for (const auto& rows : seams) {
-            for (const std::int32_t row : rows) Show(0, row, row + 1);
+            for (const std::int32_t row : rows) {
+                if (pastCache) {
+                    const std::size_t at = static_cast<std::size_t>(row) * rowBytes;
+                    std::memcpy(source + at, destination + at, rowBytes);
+                } else {
+                    Show(0, row, row + 1);
+                }
+            }
         }
     }
 };
@@ -280,7 +345,9 @@ std::int32_t planes::ShapeShowing(NeighbourOperation operation, const ImageGeome
         return result;
     }
     if (source == nullptr || destination == nullptr) return 0;
-    ShowingRule rule{geometry, source, destination, painted, operation, {}};
+    const bool pastCache = WorthWritingPastCache(static_cast<std::size_t>(geometry.rowStride) *
+                                                 static_cast<std::size_t>(geometry.height));
+    ShowingRule rule{geometry, source, destination, painted, operation, pastCache, {}};
     ForRowShares(geometry, true,
                  [&rule](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
                      rule.Rows(worker, firstRow, endRow);

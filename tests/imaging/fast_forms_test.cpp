@@ -551,29 +551,45 @@ TEST_P(FastForms, OperationsBeyondTheCacheMatchThePlainReading) {
     }
 }
 
-// A row of levels written or painted around the cache holds the bytes of one
-// written through it, from every place in a 32-byte line and for rows shorter
-// than the part before the first whole line, and the bytes around it stay.
+// What is written or painted around the cache holds the bytes written
+// through it, from every place in a 32-byte line and for rows shorter than
+// the part before the first whole line, and the bytes around it stay.
 TEST_P(FastForms, RowsWrittenPastTheCacheHoldTheSameBytes) {
     std::mt19937 random(15);
-    Plane levels(300);
+    constexpr std::size_t kMost = 300;
+    Plane levels(kMost);
+    Plane pixels(3 * kMost);
     for (std::uint8_t& level : levels) level = static_cast<std::uint8_t>(random());
+    for (std::uint8_t& byte : pixels) byte = static_cast<std::uint8_t>(random());
+    using Bytes = std::array<std::uint8_t, 32 + 3 * kMost + 32>;
+    using Pixels = std::array<std::uint32_t, 8 + kMost + 8>;
     for (std::size_t start = 0; start < 32; ++start) {
         for (const std::size_t count : {0, 1, 10, 31, 32, 33, 64, 100, 300}) {
-            alignas(32) std::array<std::uint8_t, 32 + 3 * 300 + 32> through{};
-            alignas(32) std::array<std::uint8_t, through.size()> past{};
+            SCOPED_TRACE(testing::Message() << "from byte " << start << ", " << count << " pixels");
+            alignas(32) Bytes through;
+            alignas(32) Bytes past;
             through.fill(7);
             past.fill(7);
             WriteLevels(levels.data(), through.data() + start, count);
             WriteLevelsPastCache(levels.data(), past.data() + start, count);
-            EXPECT_EQ(through, past) << "start " << start << ", " << count << " pixels";
+            FinishWritingPastCache();
+            EXPECT_EQ(through, past) << "levels";
+            std::memcpy(through.data() + start, pixels.data(), 3 * count);
+            CopyPastCache(pixels.data(), past.data() + start, 3 * count);
+            FinishWritingPastCache();
+            EXPECT_EQ(through, past) << "copy";
             if (start % 4 != 0) continue;
-            alignas(32) std::array<std::uint32_t, 8 + 300 + 8> paintedThrough{};
-            alignas(32) std::array<std::uint32_t, paintedThrough.size()> paintedPast{};
+            alignas(32) Pixels paintedThrough{};
+            alignas(32) Pixels paintedPast{};
+            std::uint32_t* const first = paintedPast.data() + start / 4;
             PaintLevels(levels.data(), paintedThrough.data() + start / 4, count);
-            PaintLevelsPastCache(levels.data(), paintedPast.data() + start / 4, count);
-            EXPECT_EQ(paintedThrough, paintedPast)
-                << "painted from " << start / 4 << ", " << count << " pixels";
+            PaintLevelsPastCache(levels.data(), first, count);
+            FinishWritingPastCache();
+            EXPECT_EQ(paintedThrough, paintedPast) << "painted levels";
+            PaintPixels(pixels.data(), paintedThrough.data() + start / 4, count);
+            PaintPixelsPastCache(pixels.data(), first, count);
+            FinishWritingPastCache();
+            EXPECT_EQ(paintedThrough, paintedPast) << "painted pixels";
         }
     }
 }
