@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "imaging/geometry.h"
+#include "imaging/past_cache.h"
 #include "imaging/row_driver.h"
 
 // out[i] = the painted pixel of pixels[3 * i .. 3 * i + 2], i < count.
@@ -51,11 +52,13 @@ struct PaintRule {
 // A pixel rule that writes `written`, followed by the paint of what it
 // wrote: a chunk of a run at a time, each painted right after the rule has
 // written it. The chunk is a whole number of every vector form's step, so the
-// rule's plain form only takes the tail of a run, as without the paint.
+// rule's plain form only takes the tail of a run, as without the paint. On
+// planes beyond the cache the painted pixels go around it (past_cache.h).
 template <class Rule>
 struct PaintingRule {
     Rule& rule;
     PaintRule paint;
+    bool pastCache;
 
     static constexpr std::size_t kChunkPixels = 4096;
 
@@ -64,8 +67,14 @@ struct PaintingRule {
             PixelRun chunk = run.After(start);
             chunk.pixels = std::min(kChunkPixels, chunk.pixels);
             RunVectorFirst(rule, chunk);
-            RunVectorFirst(paint, chunk);
+            if (pastCache) {
+                PaintPixelsPastCache(paint.plane + chunk.offset, paint.out + chunk.index,
+                                     chunk.pixels);
+            } else {
+                RunVectorFirst(paint, chunk);
+            }
         }
+        if (pastCache) FinishWritingPastCache();
     }
     void Pixel(std::ptrdiff_t offset) {
         rule.Pixel(offset);
@@ -82,7 +91,9 @@ void ForEveryPixelPainting(const ImageGeometry& geometry, Rule& rule, const std:
         ForEveryPixel(geometry, rule);
         return;
     }
-    PaintingRule<Rule> fused{rule, PaintRule{written, painted}};
+    const bool pastCache = WorthWritingPastCache(static_cast<std::size_t>(geometry.rowStride) *
+                                                 static_cast<std::size_t>(geometry.height));
+    PaintingRule<Rule> fused{rule, PaintRule{written, painted}, pastCache};
     ForEveryPixel(geometry, fused);
 }
 

@@ -271,25 +271,30 @@ using PaintingForm = std::int32_t (*)(const ImageGeometry&, const std::uint8_t*,
 // The grey conversion `method` (1 GreyMono, 2 GreyMono2, 3 GreyHls,
 // 4 GreyHls2); and its planes form painting as it goes, against the
 // conversion followed by PaintPlane.
-void ExpectGreyMatches(const Plane& colour, Size s, std::int32_t method) {
+void ExpectGreyMatches(const Plane& colour, Size s, std::int32_t method,
+                       std::span<const PlaneLayout> layouts = kPlaneLayouts) {
     std::int32_t (*const methods[])(const std::uint8_t*) = {GreyMono, GreyMono2, GreyHls, GreyHls2};
     const PaintingForm painting[] = {planes::GreyMono, planes::GreyMono2, planes::GreyHls,
                                      planes::GreyHls2};
     const Plane expected = plain::Grey(colour, s, method);
-    InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
-        const LaidPlane source = LayOut(colour, geometry);
-        LaidPlane grey = LayOut(Scratch(colour), geometry);
-        g_pGrey = grey.data();
-        methods[method - 1](source.data());
-        EXPECT_TRUE(SameInLayout(expected, grey)) << "method " << method;
+    InEveryLayout(
+        s.width, s.height,
+        [&](const ImageGeometry& geometry) {
+            const LaidPlane source = LayOut(colour, geometry);
+            LaidPlane grey = LayOut(Scratch(colour), geometry);
+            g_pGrey = grey.data();
+            methods[method - 1](source.data());
+            EXPECT_TRUE(SameInLayout(expected, grey)) << "method " << method;
 
-        LaidPlane paintedGrey = LayOut(Scratch(colour), geometry);
-        Painted painted = Unpainted(s);
-        EXPECT_EQ(painting[method - 1](geometry, source.data(), paintedGrey.data(), painted.data()),
-                  -1);
-        EXPECT_TRUE(SameInLayout(expected, paintedGrey)) << "method " << method << ", painting";
-        ExpectSamePixels(PaintedByPaintPlane(grey, s), painted, s);
-    });
+            LaidPlane paintedGrey = LayOut(Scratch(colour), geometry);
+            Painted painted = Unpainted(s);
+            EXPECT_EQ(
+                painting[method - 1](geometry, source.data(), paintedGrey.data(), painted.data()),
+                -1);
+            EXPECT_TRUE(SameInLayout(expected, paintedGrey)) << "method " << method << ", painting";
+            ExpectSamePixels(PaintedByPaintPlane(grey, s), painted, s);
+        },
+        layouts);
     g_pGrey = nullptr;
 }
 
@@ -532,21 +537,24 @@ TEST_P(FastForms, LargePlanesGiveTheResultOfOnePass) {
     }
 }
 
-// Planes too large for the last-level cache, where shrink, expand and noise
-// removal decide and write each row a slice at a time and fetch the next
-// rows between slices, and the window binarizations write their rows around
-// the cache; in the packed layout, the one that takes that path. Its rows
-// start at every place within a 32-byte line.
+// Planes too large for the last-level cache, where the operations fetch the
+// next rows between slices of a row and write their results and paints
+// around the cache; in the packed layout, the one that takes that path. Its
+// rows start at every place within a 32-byte line.
 TEST_P(FastForms, OperationsBeyondTheCacheMatchThePlainReading) {
     std::mt19937 random(14);
     const Size s{2500, 2300};  // two planes of 17.25 MB
     const auto packed = std::span(kPlaneLayouts).first(1);
+    const Plane colour = Random(s, random, 3);
+    for (std::int32_t method = 1; method <= 4; ++method) {
+        ExpectGreyMatches(colour, s, method, packed);
+    }
     const Plane source = Random(s, random, 1);
     for (std::int32_t operation = 1; operation <= 3; ++operation) {
         ExpectShapeMatches(source, s, operation, packed);
     }
     const Plane grey = NearlyFlatGrey(s, random);
-    for (std::int32_t method = 2; method <= 3; ++method) {
+    for (std::int32_t method = 1; method <= 3; ++method) {
         ExpectBinarizationMatches(grey, s, method, packed);
     }
 }
