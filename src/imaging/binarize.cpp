@@ -369,7 +369,7 @@ template <class Decide>
 void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
                       std::uint8_t* destination, std::uint32_t* painted, std::size_t scratchRows,
                       Decide decide) {
-    const bool pastCache = WorthWritingPastCache(PlaneBytes(geometry));
+    const bool pastCache = WorthWritingPastCache(geometry);
     const RowWrite how = pastCache ? RowWrite::kPastCache : RowWrite::kThroughCache;
     const auto paint = pastCache ? PaintLevelsPastCache : PaintLevels;
     const auto width = static_cast<std::size_t>(geometry.width);

@@ -33,9 +33,12 @@ inline std::uint32_t PaintedPixel(const std::uint8_t* pixel) {
 // The paint as a pixel rule. Painted pixels are counted row after row
 // without filler: a run's index is its first pixel's place in `out`, and the
 // pixel walk, which visits pixels in that order, paints at `next`.
+// Where `pastCache`, the painted pixels go around the cache (past_cache.h),
+// each run settled before the next.
 struct PaintRule {
     const std::uint8_t* plane;
     std::uint32_t* out;
+    bool pastCache = false;
     std::uint32_t* next = out;
 
     void Plain(const PixelRun& run) const {
@@ -43,6 +46,11 @@ struct PaintRule {
     }
 #if TESSILO_HAS_AVX2_FORMS
     std::size_t Vector(const PixelRun& run) const {
+        if (pastCache) {
+            PaintPixelsPastCache(plane + run.offset, out + run.index, run.pixels);
+            FinishWritingPastCache();
+            return run.pixels;
+        }
         return PaintPixelsAvx2(plane + run.offset, out + run.index, run.pixels);
     }
 #endif
@@ -52,13 +60,11 @@ struct PaintRule {
 // A pixel rule that writes `written`, followed by the paint of what it
 // wrote: a chunk of a run at a time, each painted right after the rule has
 // written it. The chunk is a whole number of every vector form's step, so the
-// rule's plain form only takes the tail of a run, as without the paint. On
-// planes beyond the cache the painted pixels go around it (past_cache.h).
+// rule's plain form only takes the tail of a run, as without the paint.
 template <class Rule>
 struct PaintingRule {
     Rule& rule;
     PaintRule paint;
-    bool pastCache;
 
     static constexpr std::size_t kChunkPixels = 4096;
 
@@ -67,14 +73,8 @@ struct PaintingRule {
             PixelRun chunk = run.After(start);
             chunk.pixels = std::min(kChunkPixels, chunk.pixels);
             RunVectorFirst(rule, chunk);
-            if (pastCache) {
-                PaintPixelsPastCache(paint.plane + chunk.offset, paint.out + chunk.index,
-                                     chunk.pixels);
-            } else {
-                RunVectorFirst(paint, chunk);
-            }
+            RunVectorFirst(paint, chunk);
         }
-        if (pastCache) FinishWritingPastCache();
     }
     void Pixel(std::ptrdiff_t offset) {
         rule.Pixel(offset);
@@ -91,9 +91,9 @@ void ForEveryPixelPainting(const ImageGeometry& geometry, Rule& rule, const std:
         ForEveryPixel(geometry, rule);
         return;
     }
-    const bool pastCache = WorthWritingPastCache(static_cast<std::size_t>(geometry.rowStride) *
-                                                 static_cast<std::size_t>(geometry.height));
-    PaintingRule<Rule> fused{rule, PaintRule{written, painted}, pastCache};
+    // Beyond the last-level cache the painted pixels go around it: nothing
+    // of the paint is read back in the pass.
+    PaintingRule<Rule> fused{rule, PaintRule{written, painted, WorthWritingPastCache(geometry)}};
     ForEveryPixel(geometry, fused);
 }
 

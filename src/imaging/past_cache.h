@@ -15,12 +15,17 @@
 #include <cstdint>
 
 #include "imaging/cache_fetch.h"
+#include "imaging/geometry.h"
 
 // Whether a pass that writes a plane of `planeBytes` while it reads another
 // should write around the cache: on the planes where it fetches ahead, too
 // large for the cache anyway. Where they fit, the next command finds the
 // result in the cache.
 inline bool WorthWritingPastCache(std::size_t planeBytes) { return WorthFetchingAhead(planeBytes); }
+inline bool WorthWritingPastCache(const ImageGeometry& geometry) {
+    return WorthWritingPastCache(static_cast<std::size_t>(geometry.rowStride) *
+                                 static_cast<std::size_t>(geometry.height));
+}
 
 // WriteLevels (level_rows.h): all three bytes of pixel i take levels[i].
 void WriteLevelsPastCache(const std::uint8_t* levels, std::uint8_t* pixels, std::size_t count);

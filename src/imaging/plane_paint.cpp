@@ -54,8 +54,10 @@ TESSILO_AVX2 std::size_t PaintPixelsAvx2(const std::uint8_t* pixels, std::uint32
 }
 #endif
 
+// Beyond the last-level cache the painted pixels go around it: nothing of
+// the paint is read back in the pass.
 void PaintPlane(const std::uint8_t* plane, const ImageGeometry& geometry, std::uint32_t* out) {
-    PaintRule rule{plane, out};
+    PaintRule rule{plane, out, WorthWritingPastCache(geometry)};
     ForEveryPixel(geometry, rule);
 }
 

@@ -345,9 +345,8 @@ std::int32_t planes::ShapeShowing(NeighbourOperation operation, const ImageGeome
         return result;
     }
     if (source == nullptr || destination == nullptr) return 0;
-    const bool pastCache = WorthWritingPastCache(static_cast<std::size_t>(geometry.rowStride) *
-                                                 static_cast<std::size_t>(geometry.height));
-    ShowingRule rule{geometry, source, destination, painted, operation, pastCache, {}};
+    ShowingRule rule{
+        geometry, source, destination, painted, operation, WorthWritingPastCache(geometry), {}};
     ForRowShares(geometry, true,
                  [&rule](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
                      rule.Rows(worker, firstRow, endRow);
