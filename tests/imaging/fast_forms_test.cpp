@@ -386,20 +386,24 @@ void ExpectShapeMatches(const Plane& source, Size s, std::int32_t operation,
         layouts);
 }
 
-void ExpectPaintMatches(const Plane& plane, Size s) {
+void ExpectPaintMatches(const Plane& plane, Size s,
+                        std::span<const PlaneLayout> layouts = kPlaneLayouts) {
     const Painted expected = plain::Paint(plane);
-    InEveryLayout(s.width, s.height, [&](const ImageGeometry& geometry) {
-        const LaidPlane laid = LayOut(plane, geometry);
-        ExpectSamePixels(expected, PaintedByPaintPlane(laid, s), s);
+    InEveryLayout(
+        s.width, s.height,
+        [&](const ImageGeometry& geometry) {
+            const LaidPlane laid = LayOut(plane, geometry);
+            ExpectSamePixels(expected, PaintedByPaintPlane(laid, s), s);
 
-        // The paint that copies as it goes: the same pixels, and the copy
-        // holds the plane's pixel bytes and leaves every other byte alone.
-        Painted paintedCopying = Unpainted(s);
-        LaidPlane copy = LayOut(Scratch(plane), geometry);
-        PaintPlaneCopying(laid.data(), geometry, paintedCopying.data(), copy.data());
-        ExpectSamePixels(expected, paintedCopying, s);
-        EXPECT_TRUE(SameInLayout(plane, copy));
-    });
+            // The paint that copies as it goes: the same pixels, and the copy
+            // holds the plane's pixel bytes and leaves every other byte alone.
+            Painted paintedCopying = Unpainted(s);
+            LaidPlane copy = LayOut(Scratch(plane), geometry);
+            PaintPlaneCopying(laid.data(), geometry, paintedCopying.data(), copy.data());
+            ExpectSamePixels(expected, paintedCopying, s);
+            EXPECT_TRUE(SameInLayout(plane, copy));
+        },
+        layouts);
 }
 
 TEST_P(FastForms, GreyConversionsMatchThePlainReading) {
@@ -546,6 +550,7 @@ TEST_P(FastForms, OperationsBeyondTheCacheMatchThePlainReading) {
     const Size s{2500, 2300};  // two planes of 17.25 MB
     const auto packed = std::span(kPlaneLayouts).first(1);
     const Plane colour = Random(s, random, 3);
+    ExpectPaintMatches(colour, s, packed);
     for (std::int32_t method = 1; method <= 4; ++method) {
         ExpectGreyMatches(colour, s, method, packed);
     }
