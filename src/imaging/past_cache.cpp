@@ -70,13 +70,14 @@ TESSILO_AVX2 std::size_t StreamBytes(const std::uint8_t* from, std::uint8_t* to,
 // Writes `count` elements of `elementBytes` each from `out` on: `stream`
 // (first, count) from the first element that starts a 32-byte line, over as
 // many as it takes, which it returns, and `plain` (first, count) over the
-// elements before and after those.
+// elements before and after those; `plain` over all of them where no element
+// starts a line.
 template <class Plain, class Stream>
 void WriteAroundTheCache(const void* out, std::size_t elementBytes, std::size_t count, Plain plain,
                          [[maybe_unused]] Stream stream) {
 #if TESSILO_HAS_AVX2_FORMS
     const std::size_t head = ElementsBeforeLine(out, elementBytes);
-    if (UseAvx2Forms() && head < count) {
+    if (UseAvx2Forms() && head < kLine && head < count) {
         plain(0, head);
         const std::size_t streamed = stream(head, count - head);
         plain(head + streamed, count - head - streamed);
