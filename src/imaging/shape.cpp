@@ -70,6 +70,15 @@ void PaintRow(NeighbourOperation operation, const std::uint8_t* levels, const st
     }
 }
 
+// The writer of DecidePackedRows that writes each stretch into
+// `destination` as `operation` rules.
+auto StretchesInto(NeighbourOperation operation, const std::uint8_t* source,
+                   std::uint8_t* destination) {
+    return [=](std::int32_t, const std::uint8_t* levels, std::ptrdiff_t at, std::size_t pixels) {
+        PaintRow(operation, levels, source + at, destination + at, pixels);
+    };
+}
+
 // Pixels decided and written between two fetches ahead.
 constexpr std::size_t kFetchSlice = 512;
 
@@ -175,13 +184,9 @@ struct NeighbourRule {
     Decide decide;
 
     void Rows(std::int32_t firstRow, std::int32_t endRow) const {
-        DecidePackedRows(
-            source, destination, geometry.width, geometry.height, operation, firstRow, endRow,
-            [this](std::int32_t, const std::uint8_t* levels, std::ptrdiff_t at,
-                   std::size_t pixels) {
-                PaintRow(operation, levels, source + at, destination + at, pixels);
-            },
-            [](std::int32_t) {});
+        DecidePackedRows(source, destination, geometry.width, geometry.height, operation, firstRow,
+                         endRow, StretchesInto(operation, source, destination),
+                         [](std::int32_t) {});
     }
     void Pixel(std::int32_t row, std::int32_t column) const {
         const ImageGeometry& g = geometry;
@@ -245,18 +250,14 @@ struct ShowingRule {
         const std::int32_t batch = std::max(1, kShowPixels / geometry.width);
         const std::int32_t lastRow = endRow - 1;
         std::int32_t unshown = firstRow + 1;
-        DecidePackedRows(
-            source, destination, geometry.width, geometry.height, operation, firstRow, endRow,
-            [this](std::int32_t, const std::uint8_t* levels, std::ptrdiff_t at,
-                   std::size_t pixels) {
-                PaintRow(operation, levels, source + at, destination + at, pixels);
-            },
-            [&](std::int32_t row) {
-                if (row < lastRow && row + 1 - unshown >= batch) {
-                    Show(worker, unshown, row + 1);
-                    unshown = row + 1;
-                }
-            });
+        DecidePackedRows(source, destination, geometry.width, geometry.height, operation, firstRow,
+                         endRow, StretchesInto(operation, source, destination),
+                         [&](std::int32_t row) {
+                             if (row < lastRow && row + 1 - unshown >= batch) {
+                                 Show(worker, unshown, row + 1);
+                                 unshown = row + 1;
+                             }
+                         });
         if (unshown < lastRow) Show(worker, unshown, lastRow);
     }
 
