@@ -20,10 +20,6 @@ namespace {
 // The window reaches this many rows and columns either side of its centre.
 constexpr std::int32_t kReach = 5;
 
-std::size_t PlaneBytes(const ImageGeometry& geometry) {
-    return static_cast<std::size_t>(geometry.rowStride) * static_cast<std::size_t>(geometry.height);
-}
-
 bool Refused(const ImageGeometry& geometry, const std::uint8_t* grey,
              const std::uint8_t* destination) {
     return grey == nullptr || destination == nullptr || !GeometryUsable(geometry);
@@ -84,7 +80,7 @@ class LocalMeanRows {
           m_grey(grey),
           m_width(static_cast<std::size_t>(geometry.width)),
           m_pixelBytes(static_cast<std::size_t>(geometry.bytesPerPixel)),
-          m_fetchAhead(WorthFetchingAhead(PlaneBytes(geometry))),
+          m_fetchAhead(WorthFetchingAhead(PlaneSpanBytes(geometry))),
           m_scratchWidth((m_width + 63) / 64 * 64),
           m_current(firstRow),
           m_padded(m_width + 2 * kReach, 0),

@@ -11,6 +11,7 @@
 // operations read the byte at offset 2.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct ImageGeometry {
@@ -20,6 +21,11 @@ struct ImageGeometry {
     std::int32_t rowStride = 0;      // width * bytesPerPixel
     std::int32_t planeSize = 0;      // height * rowStride
 };
+
+// The bytes from a plane's first row to the end of its last row's stride.
+inline std::size_t PlaneSpanBytes(const ImageGeometry& geometry) {
+    return static_cast<std::size_t>(geometry.rowStride) * static_cast<std::size_t>(geometry.height);
+}
 
 // Set by the loader; read by every operation that does not take its geometry
 // as arguments, by the surfaces and by the histogram dialog.

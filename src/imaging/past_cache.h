@@ -17,14 +17,12 @@
 #include "imaging/cache_fetch.h"
 #include "imaging/geometry.h"
 
-// Whether a pass that writes a plane of `planeBytes` while it reads another
+// Whether a pass that writes a plane of `geometry` while it reads another
 // should write around the cache: on the planes where it fetches ahead, too
 // large for the cache anyway. Where they fit, the next command finds the
 // result in the cache.
-inline bool WorthWritingPastCache(std::size_t planeBytes) { return WorthFetchingAhead(planeBytes); }
 inline bool WorthWritingPastCache(const ImageGeometry& geometry) {
-    return WorthWritingPastCache(static_cast<std::size_t>(geometry.rowStride) *
-                                 static_cast<std::size_t>(geometry.height));
+    return WorthFetchingAhead(PlaneSpanBytes(geometry));
 }
 
 // WriteLevels (level_rows.h): all three bytes of pixel i take levels[i].
