@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "imaging/cache_fetch.h"
@@ -47,62 +48,98 @@ TESSILO_VECTOR_CLONES void MoveColumnSums(std::uint16_t* __restrict sums,
     }
 }
 
-// means[i] = the sum of padded[i..i+10] divided by the pixel count whose
+// The sum of padded[i..i+10], the window's column sums around pixel i.
+[[gnu::always_inline]] inline std::uint16_t WindowSum(const std::uint16_t* padded, std::size_t i) {
+    std::uint16_t sum = 0;
+    for (std::int32_t k = 0; k < kWindowSide; ++k) {
+        sum = static_cast<std::uint16_t>(sum + padded[i + k]);
+    }
+    return sum;
+}
+
+// means[i] = the window sum around pixel i divided by the pixel count whose
 // reciprocal is given; padded holds kReach zero columns either side.
 TESSILO_VECTOR_CLONES void InteriorMeans(const std::uint16_t* __restrict padded,
                                          std::uint8_t* __restrict means, std::size_t count,
                                          std::uint16_t reciprocal) {
     for (std::size_t i = 0; i < count; ++i) {
-        std::uint16_t sum = 0;
-        for (std::int32_t k = 0; k < kWindowSide; ++k) {
-            sum = static_cast<std::uint16_t>(sum + padded[i + k]);
-        }
-        means[i] = WindowDivide(sum, reciprocal);
+        means[i] = WindowDivide(WindowSum(padded, i), reciprocal);
     }
 }
 
-// Means and levels of each row in turn, from the top. Per column it keeps the
-// sum over the window's rows, moved down by adding the row that enters and
-// subtracting the one that leaves; then it adds 11 of those sums around each
-// pixel and divides by the window's pixel count, as LocalMean does (two
-// divisions that each round down give the same as one by their product).
-// Each row's levels are read once, when they enter the window, into a ring
-// of the window's rows; a row is written only after it entered, so a
-// destination that is the grey plane itself gets the same result.
+// white[i] = the local decision of pixel i, white where its level is at
+// least its mean, with the mean taken as InteriorMeans does and never stored.
+TESSILO_VECTOR_CLONES void InteriorDecisions(const std::uint16_t* __restrict padded,
+                                             const std::uint8_t* __restrict levels,
+                                             std::uint8_t* __restrict white, std::size_t count,
+                                             std::uint16_t reciprocal) {
+    for (std::size_t i = 0; i < count; ++i) {
+        white[i] = levels[i] >= WindowDivide(WindowSum(padded, i), reciprocal) ? kWhite : kBlack;
+    }
+}
+
+// Which way a walk of LocalMeanRows goes, a row at a time.
+enum class Walk : std::int32_t { kDown = 1, kUp = -1 };
+
+// Means and levels of each row in turn, from a first row down or up. Per
+// column it keeps the sum over the window's rows, moved a row by adding the
+// row that enters and subtracting the one that leaves; then it adds 11 of
+// those sums around each pixel and divides by the window's pixel count, as
+// LocalMean does (two divisions that each round down give the same as one
+// by their product). Each row's levels are read once, when they enter the
+// window, into a ring of the window's rows; a row is written only after it
+// entered, so a destination that is the grey plane itself gets the same
+// result.
 class LocalMeanRows {
    public:
-    // For the rows from `firstRow` down, with `scratchRows` rows of bytes for
-    // the caller, each a whole number of 64-byte words long and zero past the
-    // width until the caller writes there.
+    // For the rows from `firstRow` on in the direction of `walk`, with
+    // `scratchRows` rows of bytes for the caller, each a whole number of
+    // 64-byte words long and zero past the width until the caller writes
+    // there.
     LocalMeanRows(const ImageGeometry& geometry, const std::uint8_t* grey, std::size_t scratchRows,
-                  std::int32_t firstRow)
+                  std::int32_t firstRow, Walk walk)
         : m_geometry(geometry),
           m_grey(grey),
           m_width(static_cast<std::size_t>(geometry.width)),
           m_pixelBytes(static_cast<std::size_t>(geometry.bytesPerPixel)),
           m_fetchAhead(WorthFetchingAhead(PlaneSpanBytes(geometry))),
           m_scratchWidth((m_width + 63) / 64 * 64),
-          m_current(firstRow),
+          m_step(static_cast<std::int32_t>(walk)),
+          m_next(firstRow),
           m_padded(m_width + 2 * kReach, 0),
-          m_rows((kRingRows + 2) * m_width + scratchRows * m_scratchWidth, 0) {
-        // The window of the row above the first, which Advance moves down:
+          m_rows((kRingRows + 1) * m_width + scratchRows * m_scratchWidth, 0) {
+        // The window of the row before the first, which Advance moves on:
         // every row it holds is read, the one that leaves it first included.
-        const std::int32_t end = std::min(firstRow + kReach, geometry.height);
-        for (std::int32_t row = std::max(firstRow - kReach - 1, 0); row < end; ++row) {
+        for (std::int32_t away = -kReach - 1; away < kReach; ++away) {
+            const std::int32_t row = firstRow + m_step * away;
+            if (!InImage(row)) continue;
             ReadRow(row);
             MoveColumnSums(ColumnSums(), RingRow(row), Zeros(), m_width);
         }
     }
 
-    // Rows must come in order, the first row first.
-    void Advance(std::int32_t row) {
-        const bool enters = row + kReach < m_geometry.height;
-        const std::int32_t leaving = row - kReach - 1;
-        if (enters) ReadRow(row + kReach);
-        if (enters || leaving >= 0) {
-            MoveColumnSums(ColumnSums(), enters ? RingRow(row + kReach) : Zeros(),
-                           leaving >= 0 ? RingRow(leaving) : Zeros(), m_width);
+    // Whether `row` is the one the walk reaches next, so that a piece of rows
+    // that starts there goes on with this window instead of reading another.
+    bool Continues(std::int32_t row) const { return row == m_next; }
+
+    // Moves the window to `row` and hands its means to `out`: those of the
+    // columns the window covers whole a slice at a time, as
+    // out.Interior(padded, start, pixels, reciprocal) with the column sums
+    // padded from column start - kReach on, and each of the others as
+    // out.Clipped(column, mean). Rows must come in the walk's order, the
+    // first row first.
+    template <class Out>
+    void Advance(std::int32_t row, Out&& out) {
+        const std::int32_t entering = row + m_step * kReach;
+        const std::int32_t leaving = row - m_step * (kReach + 1);
+        const bool enters = InImage(entering);
+        const bool leaves = InImage(leaving);
+        if (enters) ReadRow(entering);
+        if (enters || leaves) {
+            MoveColumnSums(ColumnSums(), enters ? RingRow(entering) : Zeros(),
+                           leaves ? RingRow(leaving) : Zeros(), m_width);
         }
+        m_next = row + m_step;
         const std::int32_t windowRows = WindowSpan(row, m_geometry.height);
         const auto windowPixels = static_cast<std::uint32_t>(kWindowSide * windowRows);
         // A window spans at least kReach + 1 rows, and so at least
@@ -115,12 +152,11 @@ class LocalMeanRows {
             // planes, and are not fetched.
             const std::uint16_t reciprocal = WindowReciprocal(windowPixels);
             NextRows next;
-            if (m_fetchAhead && row + kReach + 1 < m_geometry.height) {
-                next.read = RowOf(m_grey, row + kReach + 1);
-            }
+            if (m_fetchAhead && InImage(entering + m_step))
+                next.read = RowOf(m_grey, entering + m_step);
             for (std::size_t start = 0; start < m_width; start += kMeanSlice) {
                 const std::size_t pixels = std::min(kMeanSlice, m_width - start);
-                InteriorMeans(m_padded.data() + start, MeanRow() + start, pixels, reciprocal);
+                out.Interior(m_padded.data() + start, start, pixels, reciprocal);
                 next.Fetch(start * m_pixelBytes, pixels * m_pixelBytes);
             }
         }
@@ -131,18 +167,17 @@ class LocalMeanRows {
         for (std::int32_t column = 0; column < width; ++column) {
             if (interior && column == left) column = std::max(left, width - kReach);
             if (column >= width) break;
-            std::int32_t sum = 0;
+            std::uint32_t sum = 0;
             for (std::int32_t k = 0; k < kWindowSide; ++k) sum += m_padded[column + k];
-            MeanRow()[column] =
-                static_cast<std::uint8_t>(sum / (WindowSpan(column, width) * windowRows));
+            const auto pixels = static_cast<std::uint32_t>(WindowSpan(column, width) * windowRows);
+            out.Clipped(column, ClippedWindowDivide(sum, pixels));
         }
-        m_current = row;
     }
 
-    const std::uint8_t* Levels() { return RingRow(m_current); }
-    const std::uint8_t* Means() { return MeanRow(); }
+    // The levels of a row from the time it enters the window until it leaves.
+    const std::uint8_t* Levels(std::int32_t row) { return RingRow(row); }
     std::uint8_t* Scratch(std::size_t index) {
-        return m_rows.data() + (kRingRows + 2) * m_width + index * m_scratchWidth;
+        return m_rows.data() + (kRingRows + 1) * m_width + index * m_scratchWidth;
     }
 
    private:
@@ -155,11 +190,12 @@ class LocalMeanRows {
         return plane + static_cast<std::ptrdiff_t>(row) * m_geometry.rowStride;
     }
 
+    bool InImage(std::int32_t row) const { return row >= 0 && row < m_geometry.height; }
+
     std::uint8_t* RingRow(std::int32_t row) {
         return m_rows.data() + static_cast<std::size_t>(row) % kRingRows * m_width;
     }
-    std::uint8_t* MeanRow() { return m_rows.data() + kRingRows * m_width; }
-    const std::uint8_t* Zeros() { return m_rows.data() + (kRingRows + 1) * m_width; }
+    const std::uint8_t* Zeros() { return m_rows.data() + kRingRows * m_width; }
     std::uint16_t* ColumnSums() { return m_padded.data() + kReach; }
 
     void ReadRow(std::int32_t row) { ReadRowLevels(m_geometry, m_grey, row, RingRow(row)); }
@@ -170,9 +206,35 @@ class LocalMeanRows {
     std::size_t m_pixelBytes;
     bool m_fetchAhead;
     std::size_t m_scratchWidth;
-    std::int32_t m_current;
+    std::int32_t m_step;  // +1 down, -1 up
+    std::int32_t m_next;
     std::vector<std::uint16_t> m_padded;
     std::vector<std::uint8_t> m_rows;
+};
+
+// The means of a row, as LocalMeanRows hands them over, into `means`.
+struct MeansInto {
+    std::uint8_t* means;
+
+    void Interior(const std::uint16_t* padded, std::size_t start, std::size_t pixels,
+                  std::uint16_t reciprocal) const {
+        InteriorMeans(padded, means + start, pixels, reciprocal);
+    }
+    void Clipped(std::int32_t column, std::uint8_t mean) const { means[column] = mean; }
+};
+
+// The local decisions of a row from its means, into `white`.
+struct DecisionsInto {
+    const std::uint8_t* levels;
+    std::uint8_t* white;
+
+    void Interior(const std::uint16_t* padded, std::size_t start, std::size_t pixels,
+                  std::uint16_t reciprocal) const {
+        InteriorDecisions(padded, levels + start, white + start, pixels, reciprocal);
+    }
+    void Clipped(std::int32_t column, std::uint8_t mean) const {
+        white[column] = levels[column] >= mean ? kWhite : kBlack;
+    }
 };
 
 // In place too: each pixel's level is read before its bytes are written.
@@ -215,12 +277,6 @@ struct ThresholdRule {
         SetWhite(destination, offset, grey[offset + 2] >= threshold);
     }
 };
-
-TESSILO_VECTOR_CLONES void LocalDecisions(const std::uint8_t* __restrict levels,
-                                          const std::uint8_t* __restrict means,
-                                          std::uint8_t* __restrict white, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) white[i] = levels[i] >= means[i] ? kWhite : kBlack;
-}
 
 // lenient[i] = 1 where the pixel stays white after a white one (level > M - 3),
 // strict[i] = 1 where it turns white after a black one (level > M + 1).
@@ -355,12 +411,16 @@ struct HysteresisRule {
 #endif
 };
 
-// The pass of both window binarizations: once `rows` stands at a row,
-// `decide(rows)` gives its white levels, which are written into
+// The pass of both window binarizations: `decide(rows, row)` moves `rows`
+// to a row and gives its white levels, which are written into
 // `destination` and painted into `painted` unless that is null. The paint
 // takes the levels, still in the nearest cache, so that where the planes
 // outgrow the cache the rows and the painted pixels can go around it:
-// nothing reads them back in this pass.
+// nothing reads them back in this pass. The calling thread takes its pieces
+// of rows from the top, one after the other, and walks down them; the
+// second takes them from the bottom and walks up: so each keeps one window
+// across its pieces, instead of reading the 11 rows of a new one for every
+// piece (a third more rows read at 12 megapixels).
 template <class Decide>
 void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
                       std::uint8_t* destination, std::uint32_t* painted, std::size_t scratchRows,
@@ -369,12 +429,18 @@ void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
     const RowWrite how = pastCache ? RowWrite::kPastCache : RowWrite::kThroughCache;
     const auto paint = pastCache ? PaintLevelsPastCache : PaintLevels;
     const auto width = static_cast<std::size_t>(geometry.width);
+    std::array<std::optional<LocalMeanRows>, 2> walks;
     ForRowShares(geometry, destination != grey,
-                 [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
-                     LocalMeanRows rows(geometry, grey, scratchRows, firstRow);
-                     for (std::int32_t row = firstRow; row < endRow; ++row) {
-                         rows.Advance(row);
-                         const std::uint8_t* white = decide(rows);
+                 [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
+                     const Walk walk = worker == 0 ? Walk::kDown : Walk::kUp;
+                     const std::int32_t first = walk == Walk::kDown ? firstRow : endRow - 1;
+                     std::optional<LocalMeanRows>& rows = walks[static_cast<std::size_t>(worker)];
+                     if (!rows || !rows->Continues(first)) {
+                         rows.emplace(geometry, grey, scratchRows, first, walk);
+                     }
+                     for (std::int32_t done = 0; done < endRow - firstRow; ++done) {
+                         const std::int32_t row = first + static_cast<std::int32_t>(walk) * done;
+                         const std::uint8_t* white = decide(*rows, row);
                          WriteRowLevels(geometry, white, destination, row, how);
                          if (painted != nullptr) {
                              paint(white, painted + static_cast<std::size_t>(row) * width, width);
@@ -420,24 +486,27 @@ std::int32_t planes::BinarizeBatch(const ImageGeometry& geometry, const std::uin
 std::int32_t planes::BinarizeLocal(const ImageGeometry& geometry, const std::uint8_t* grey,
                                    std::uint8_t* destination, std::uint32_t* painted) {
     if (Refused(geometry, grey, destination)) return 0;
-    WriteDecidedRows(geometry, grey, destination, painted, 1, [&](LocalMeanRows& rows) {
-        std::uint8_t* white = rows.Scratch(0);
-        LocalDecisions(rows.Levels(), rows.Means(), white,
-                       static_cast<std::size_t>(geometry.width));
-        return white;
-    });
+    WriteDecidedRows(geometry, grey, destination, painted, 1,
+                     [&](LocalMeanRows& rows, std::int32_t row) {
+                         std::uint8_t* white = rows.Scratch(0);
+                         rows.Advance(row, DecisionsInto{rows.Levels(row), white});
+                         return white;
+                     });
     return -1;
 }
 
 std::int32_t planes::BinarizeHysteresis(const ImageGeometry& geometry, const std::uint8_t* grey,
                                         std::uint8_t* destination, std::uint32_t* painted) {
     if (Refused(geometry, grey, destination)) return 0;
-    WriteDecidedRows(geometry, grey, destination, painted, 3, [&](LocalMeanRows& rows) {
-        HysteresisRule rule{rows.Levels(), rows.Means(), rows.Scratch(0), rows.Scratch(1),
-                            rows.Scratch(2)};
-        RunVectorFirst(rule, PixelRun::Row(static_cast<std::size_t>(geometry.width)));
-        return rule.white;
-    });
+    WriteDecidedRows(
+        geometry, grey, destination, painted, 4, [&](LocalMeanRows& rows, std::int32_t row) {
+            std::uint8_t* means = rows.Scratch(3);
+            rows.Advance(row, MeansInto{means});
+            HysteresisRule rule{rows.Levels(row), means, rows.Scratch(0), rows.Scratch(1),
+                                rows.Scratch(2)};
+            RunVectorFirst(rule, PixelRun::Row(static_cast<std::size_t>(geometry.width)));
+            return rule.white;
+        });
     return -1;
 }
 

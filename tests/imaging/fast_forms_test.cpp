@@ -621,6 +621,18 @@ TEST(FastFormArithmetic, WindowDivisionIsExactOverTheWholeRange) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The same for the windows the image's sides clip, which take the 32-bit
+// form: every count a window can have, from a single pixel up.
+TEST(FastFormArithmetic, ClippedWindowDivisionIsExactOverTheWholeRange) {
+    std::int32_t wrong = 0;
+    for (std::uint32_t count = 1; count <= kMaxWindowPixels; ++count) {
+        for (std::uint32_t sum = 0; sum <= 255 * count; ++sum) {
+            if (ClippedWindowDivide(sum, count) != sum / count) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_P(FastForms, ShapeOperationsMatchThePlainReading) {
     std::mt19937 random(13);
     // Beyond kSizes: rows longer than the 4096 columns a strip takes, so a
