@@ -78,68 +78,59 @@ TESSILO_VECTOR_CLONES void InteriorDecisions(const std::uint16_t* __restrict pad
     }
 }
 
-// Which way a walk of LocalMeanRows goes, a row at a time.
-enum class Walk : std::int32_t { kDown = 1, kUp = -1 };
-
-// Means and levels of each row in turn, from a first row down or up. Per
-// column it keeps the sum over the window's rows, moved a row by adding the
-// row that enters and subtracting the one that leaves; then it adds 11 of
-// those sums around each pixel and divides by the window's pixel count, as
-// LocalMean does (two divisions that each round down give the same as one
-// by their product). Each row's levels are read once, when they enter the
-// window, into a ring of the window's rows; a row is written only after it
-// entered, so a destination that is the grey plane itself gets the same
-// result.
+// Means and levels of each row in turn, from a first row down. Per column it
+// keeps the sum over the window's rows, moved down by adding the row that
+// enters and subtracting the one that leaves; then it adds 11 of those sums
+// around each pixel and divides by the window's pixel count, as LocalMean
+// does (two divisions that each round down give the same as one by their
+// product). Each row's levels are read once, when they enter the window,
+// into a ring of the window's rows; a row is written only after it entered,
+// so a destination that is the grey plane itself gets the same result.
 class LocalMeanRows {
    public:
-    // For the rows from `firstRow` on in the direction of `walk`, with
-    // `scratchRows` rows of bytes for the caller, each a whole number of
-    // 64-byte words long and zero past the width until the caller writes
-    // there.
+    // For the rows from `firstRow` down, with `scratchRows` rows of bytes for
+    // the caller, each a whole number of 64-byte words long and zero past the
+    // width until the caller writes there.
     LocalMeanRows(const ImageGeometry& geometry, const std::uint8_t* grey, std::size_t scratchRows,
-                  std::int32_t firstRow, Walk walk)
+                  std::int32_t firstRow)
         : m_geometry(geometry),
           m_grey(grey),
           m_width(static_cast<std::size_t>(geometry.width)),
           m_pixelBytes(static_cast<std::size_t>(geometry.bytesPerPixel)),
           m_fetchAhead(WorthFetchingAhead(PlaneSpanBytes(geometry))),
           m_scratchWidth((m_width + 63) / 64 * 64),
-          m_step(static_cast<std::int32_t>(walk)),
           m_next(firstRow),
           m_padded(m_width + 2 * kReach, 0),
           m_rows((kRingRows + 1) * m_width + scratchRows * m_scratchWidth, 0) {
-        // The window of the row before the first, which Advance moves on:
+        // The window of the row above the first, which Advance moves down:
         // every row it holds is read, the one that leaves it first included.
-        for (std::int32_t away = -kReach - 1; away < kReach; ++away) {
-            const std::int32_t row = firstRow + m_step * away;
-            if (!InImage(row)) continue;
+        const std::int32_t end = std::min(firstRow + kReach, geometry.height);
+        for (std::int32_t row = std::max(firstRow - kReach - 1, 0); row < end; ++row) {
             ReadRow(row);
             MoveColumnSums(ColumnSums(), RingRow(row), Zeros(), m_width);
         }
     }
 
-    // Whether `row` is the one the walk reaches next, so that a piece of rows
-    // that starts there goes on with this window instead of reading another.
+    // Whether `row` is the one below the last, so that a piece of rows that
+    // starts there goes on with this window instead of reading another.
     bool Continues(std::int32_t row) const { return row == m_next; }
 
     // Moves the window to `row` and hands its means to `out`: those of the
     // columns the window covers whole a slice at a time, as
     // out.Interior(padded, start, pixels, reciprocal) with the column sums
     // padded from column start - kReach on, and each of the others as
-    // out.Clipped(column, mean). Rows must come in the walk's order, the
-    // first row first.
+    // out.Clipped(column, mean). Rows must come in order, the first row
+    // first.
     template <class Out>
     void Advance(std::int32_t row, Out&& out) {
-        const std::int32_t entering = row + m_step * kReach;
-        const std::int32_t leaving = row - m_step * (kReach + 1);
-        const bool enters = InImage(entering);
-        const bool leaves = InImage(leaving);
-        if (enters) ReadRow(entering);
-        if (enters || leaves) {
-            MoveColumnSums(ColumnSums(), enters ? RingRow(entering) : Zeros(),
-                           leaves ? RingRow(leaving) : Zeros(), m_width);
+        const bool enters = row + kReach < m_geometry.height;
+        const std::int32_t leaving = row - kReach - 1;
+        if (enters) ReadRow(row + kReach);
+        if (enters || leaving >= 0) {
+            MoveColumnSums(ColumnSums(), enters ? RingRow(row + kReach) : Zeros(),
+                           leaving >= 0 ? RingRow(leaving) : Zeros(), m_width);
         }
-        m_next = row + m_step;
+        m_next = row + 1;
         const std::int32_t windowRows = WindowSpan(row, m_geometry.height);
         const auto windowPixels = static_cast<std::uint32_t>(kWindowSide * windowRows);
         // A window spans at least kReach + 1 rows, and so at least
@@ -152,8 +143,9 @@ class LocalMeanRows {
             // planes, and are not fetched.
             const std::uint16_t reciprocal = WindowReciprocal(windowPixels);
             NextRows next;
-            if (m_fetchAhead && InImage(entering + m_step))
-                next.read = RowOf(m_grey, entering + m_step);
+            if (m_fetchAhead && row + kReach + 1 < m_geometry.height) {
+                next.read = RowOf(m_grey, row + kReach + 1);
+            }
             for (std::size_t start = 0; start < m_width; start += kMeanSlice) {
                 const std::size_t pixels = std::min(kMeanSlice, m_width - start);
                 out.Interior(m_padded.data() + start, start, pixels, reciprocal);
@@ -190,8 +182,6 @@ class LocalMeanRows {
         return plane + static_cast<std::ptrdiff_t>(row) * m_geometry.rowStride;
     }
 
-    bool InImage(std::int32_t row) const { return row >= 0 && row < m_geometry.height; }
-
     std::uint8_t* RingRow(std::int32_t row) {
         return m_rows.data() + static_cast<std::size_t>(row) % kRingRows * m_width;
     }
@@ -206,7 +196,6 @@ class LocalMeanRows {
     std::size_t m_pixelBytes;
     bool m_fetchAhead;
     std::size_t m_scratchWidth;
-    std::int32_t m_step;  // +1 down, -1 up
     std::int32_t m_next;
     std::vector<std::uint16_t> m_padded;
     std::vector<std::uint8_t> m_rows;
@@ -417,10 +406,11 @@ struct HysteresisRule {
 // takes the levels, still in the nearest cache, so that where the planes
 // outgrow the cache the rows and the painted pixels can go around it:
 // nothing reads them back in this pass. The calling thread takes its pieces
-// of rows from the top, one after the other, and walks down them; the
-// second takes them from the bottom and walks up: so each keeps one window
-// across its pieces, instead of reading the 11 rows of a new one for every
-// piece (a third more rows read at 12 megapixels).
+// of rows from the top, one after the other, and so keeps one window across
+// them instead of reading the 11 rows of a new one for every piece (a third
+// more rows read at 12 megapixels). The second thread takes its pieces from
+// the bottom up, each below the next; a window of its own that walked up
+// the rows took a tenth longer, by the memory's streaming downwards.
 template <class Decide>
 void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
                       std::uint8_t* destination, std::uint32_t* painted, std::size_t scratchRows,
@@ -429,17 +419,14 @@ void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
     const RowWrite how = pastCache ? RowWrite::kPastCache : RowWrite::kThroughCache;
     const auto paint = pastCache ? PaintLevelsPastCache : PaintLevels;
     const auto width = static_cast<std::size_t>(geometry.width);
-    std::array<std::optional<LocalMeanRows>, 2> walks;
+    std::array<std::optional<LocalMeanRows>, 2> windows;
     ForRowShares(geometry, destination != grey,
                  [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
-                     const Walk walk = worker == 0 ? Walk::kDown : Walk::kUp;
-                     const std::int32_t first = walk == Walk::kDown ? firstRow : endRow - 1;
-                     std::optional<LocalMeanRows>& rows = walks[static_cast<std::size_t>(worker)];
-                     if (!rows || !rows->Continues(first)) {
-                         rows.emplace(geometry, grey, scratchRows, first, walk);
+                     std::optional<LocalMeanRows>& rows = windows[static_cast<std::size_t>(worker)];
+                     if (!rows || !rows->Continues(firstRow)) {
+                         rows.emplace(geometry, grey, scratchRows, firstRow);
                      }
-                     for (std::int32_t done = 0; done < endRow - firstRow; ++done) {
-                         const std::int32_t row = first + static_cast<std::int32_t>(walk) * done;
+                     for (std::int32_t row = firstRow; row < endRow; ++row) {
                          const std::uint8_t* white = decide(*rows, row);
                          WriteRowLevels(geometry, white, destination, row, how);
                          if (painted != nullptr) {
