@@ -50,11 +50,14 @@ void CTessiloDoc::RunBinaryCommand(std::int32_t mode, PaintingOperation run) {
 }
 
 // The thinnings leave their result in the binary plane as well, so that the
-// next shape command continues from it.
-void CTessiloDoc::RunThinning(std::int32_t (*run)(std::uint8_t*, std::uint8_t*)) {
+// next shape command continues from it; they paint it as they write it where
+// the surface has the plane's geometry, else it is painted after them.
+void CTessiloDoc::RunThinning(PaintingThinning run) {
     m_host.BeginWaitCursor();
-    run(m_pBinary, m_pWork);
-    PaintRightSurface(m_pWork);
+    std::uint32_t* painted = RightSurfaceBitsFor(g_geometry);
+    if (run(g_geometry, m_pBinary, m_pWork, painted) == 0 || painted == nullptr) {
+        PaintRightSurface(m_pWork);
+    }
     m_host.UpdateAllViews();
     m_host.EndWaitCursor();
 }
@@ -99,8 +102,8 @@ void CTessiloDoc::OnBinHysteresis() {
     RunBinaryCommand(BIN_HYSTERESIS, planes::BinarizeHysteresis);
 }
 
-void CTessiloDoc::OnThin() { RunThinning(ThinIntoBoth); }
-void CTessiloDoc::OnThin2() { RunThinning(ThinToStable); }
+void CTessiloDoc::OnThin() { RunThinning(planes::ThinIntoBoth); }
+void CTessiloDoc::OnThin2() { RunThinning(planes::ThinToStable); }
 void CTessiloDoc::OnShrink() { RunNeighbourCommand(NeighbourOperation::Shrink); }
 void CTessiloDoc::OnExpand() { RunNeighbourCommand(NeighbourOperation::Expand); }
 void CTessiloDoc::OnDenoise() { RunNeighbourCommand(NeighbourOperation::RemoveNoise); }

@@ -114,7 +114,10 @@ class CTessiloDoc {
     // The steps every command of a kind shares; `run` is the image operation.
     void RunGreyCommand(std::int32_t mode, PaintingOperation run);
     void RunBinaryCommand(std::int32_t mode, PaintingOperation run);
-    void RunThinning(std::int32_t (*run)(std::uint8_t*, std::uint8_t*));
+    // A thinning of (first, second) that paints its result as it goes.
+    using PaintingThinning = std::int32_t (*)(const ImageGeometry&, std::uint8_t*, std::uint8_t*,
+                                              std::uint32_t*);
+    void RunThinning(PaintingThinning run);
     void RunNeighbourCommand(NeighbourOperation operation);
 
     // After a failed plane allocation: no planes, geometry 0, popups 1 to 3

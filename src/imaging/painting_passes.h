@@ -57,6 +57,14 @@ struct PaintRule {
     void Pixel(std::ptrdiff_t offset) { *next++ = PaintedPixel(plane + offset); }
 };
 
+// Paints the `count` packed pixels at `pixels` into `out`, around the cache
+// where `pastCache`, for a pass that paints a row as soon as it is done.
+inline void PaintPackedRow(const std::uint8_t* pixels, std::uint32_t* out, std::size_t count,
+                           bool pastCache) {
+    PaintRule paint{pixels, out, pastCache};
+    RunVectorFirst(paint, PixelRun::Row(count));
+}
+
 // A pixel rule that writes `written`, followed by the paint of what it
 // wrote: a chunk of a run at a time, each painted right after the rule has
 // written it. The chunk is a whole number of every vector form's step, so the

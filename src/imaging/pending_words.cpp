@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/painting_passes.h"
 #include "imaging/vector_clones.h"
 #include "imaging/whiten_bits.h"
 #include "platform/row_sharing.h"
@@ -314,7 +315,8 @@ std::int32_t PendingWords::RunPass(std::size_t j) {
     return removed;
 }
 
-void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy) const {
+void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy,
+                               std::uint32_t* painted) const {
     const auto w = static_cast<std::size_t>(m_width);
     // The columns of the last word that lie in the row.
     const std::size_t last = 1 + (w - 1) / 64;
@@ -336,6 +338,9 @@ void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy) const {
                 for (std::size_t x = 0; x < m_words; ++x) removed[x] &= ~black(x);
             }
             WhitenRowAndCopy(plane + row * w * 3, copy + row * w * 3, &removed[1], w);
+            if (painted != nullptr) {
+                PaintPackedRow(copy + row * w * 3, painted + row * w, w, true);
+            }
         }
     });
 }

@@ -76,8 +76,10 @@ class PendingWords {
     // the result into `copy`, which has the same geometry. A picture of black
     // and white alone keeps its white bits as they were made, so that what
     // was neither white nor is black now was removed; any other is read
-    // again. Both threads take rows.
-    void WriteResult(std::uint8_t* plane, std::uint8_t* copy) const;
+    // again. Each row of the copy is painted into `painted` as well, unless
+    // it is null, right after it is written and around the cache
+    // (past_cache.h), for planes too large for it. Both threads take rows.
+    void WriteResult(std::uint8_t* plane, std::uint8_t* copy, std::uint32_t* painted) const;
 
    private:
     // Pixels `bits` of word `at` turned white; word `at` is row at % 64 of

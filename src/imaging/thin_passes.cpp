@@ -10,8 +10,10 @@
 
 #include "imaging/geometry.h"
 #include "imaging/level_bits.h"
+#include "imaging/painting_passes.h"
 #include "imaging/pending_words.h"
 #include "imaging/pixel_access.h"
+#include "imaging/plane_paint.h"
 #include "imaging/plane_utils.h"
 #include "imaging/thin_judge.h"
 #include "imaging/thinning_record.h"
@@ -162,9 +164,11 @@ auto RowsOf(const std::uint8_t* plane, std::int32_t width) {
 // unchanged by itself and keeps the row above as it was before its own
 // removals, so each pass judges the image as the previous one left it. Reads
 // no row before the passes reach it; calls removed(j, row, column, bits) for
-// each word of a row where pass j removes pixels: bit i for column + i.
-template <class RowAt, class Removed>
-void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Removed removed) {
+// each word of a row where pass j removes pixels: bit i for column + i, and
+// finished(row) for each row, in order, once no pass changes it any more.
+template <class RowAt, class Removed, class Finished>
+void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Removed removed,
+                    Finished finished) {
     if (width < 3 || height < 3) return;
     const auto w = static_cast<std::size_t>(width);
     constexpr std::int32_t kLag = 2;
@@ -197,7 +201,9 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
         CopyRow(ringRow(0), rows.Row(kRing + j), words);
         aboveBinary[j] = binaryAt(0);
     }
-    const std::int32_t steps = height - 1 + kLag * static_cast<std::int32_t>(kPasses - 1);
+    finished(0);
+    constexpr std::int32_t kLastLag = kLag * static_cast<std::int32_t>(kPasses - 1);
+    const std::int32_t steps = height - 1 + kLastLag;
     for (std::int32_t step = 1; step < steps; ++step) {
         if (step + 1 < height) read(step + 1);
         for (std::size_t j = 0; j < kPasses; ++j) {
@@ -213,7 +219,11 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
                 removed(j, static_cast<std::size_t>(row), (x - 1) * 64, marks[x]);
             });
         }
+        // The last pass judged this row: it is done.
+        if (step - kLastLag >= 1) finished(step - kLastLag);
     }
+    // The bottom row, which no pass changes.
+    finished(height - 1);
 }
 
 // A sweep tells its watch of each removal (bit i of `bits`: the pixel at
@@ -288,13 +298,14 @@ std::int32_t PlainPass(std::uint8_t* test, std::uint8_t* result, const ImageGeom
 
 // One sweep over the packed rows of `plane`: calls remove(j, row, column,
 // bits) for the pixels pass j removes as PipelinedSweep does, which may
-// whiten them in `plane`, and returns what each pass removed. Each row goes
-// into `copy` as well, unless it is null, before any removal in it. On a
-// large plane the upper and the lower half of the rows at once, each
-// copying and calling remove for rows of its own only.
-template <class Remove>
+// whiten them in `plane`, then finished(row) once a row has all its
+// removals, and returns what each pass removed. Each row goes into `copy` as
+// well, unless it is null, before any removal in it. On a large plane the
+// upper and the lower half of the rows at once, each copying and calling
+// remove and finished for rows of its own only.
+template <class Remove, class Finished>
 PassCounts HalvesSweep(const std::uint8_t* plane, std::uint8_t* copy, std::int32_t width,
-                       std::int32_t height, Remove remove) {
+                       std::int32_t height, Remove remove, Finished finished) {
     const auto w = static_cast<std::size_t>(width);
     const auto planeRows = RowsOf(plane, width);
     auto copyRow = [&](std::int32_t row, const std::uint8_t* from) {
@@ -304,6 +315,7 @@ PassCounts HalvesSweep(const std::uint8_t* plane, std::uint8_t* copy, std::int32
     if (width < 3 || height < 3) {
         // Too small for a template to fit: the sweep reads no row.
         if (copy != nullptr) std::memcpy(copy, plane, w * static_cast<std::size_t>(height) * 3);
+        for (std::int32_t row = 0; row < height; ++row) finished(static_cast<std::size_t>(row));
         return PassCounts{};
     }
     const bool hardwareCount = UseAvx2Forms();
@@ -314,7 +326,8 @@ PassCounts HalvesSweep(const std::uint8_t* plane, std::uint8_t* copy, std::int32
                        [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
                            removed[j] += CountRemoved(bits, hardwareCount);
                            remove(j, row, column, bits);
-                       });
+                       },
+                       [&](std::int32_t row) { finished(static_cast<std::size_t>(row)); });
         return removed;
     }
     // Each half sweeps kSeamReach rows past its end as well, read as they
@@ -339,15 +352,23 @@ PassCounts HalvesSweep(const std::uint8_t* plane, std::uint8_t* copy, std::int32
         };
         // Counted on this half's own thread, away from the other's counts.
         PassCounts removed{};
-        PipelinedSweep(rowAt, width, end - top,
-                       [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
-                           const auto imageRow = static_cast<std::size_t>(top) + row;
-                           if (imageRow >= static_cast<std::size_t>(firstRow) &&
-                               imageRow < static_cast<std::size_t>(endRow)) {
-                               removed[j] += CountRemoved(bits, hardwareCount);
-                               remove(j, imageRow, column, bits);
-                           }
-                       });
+        auto own = [&](std::size_t imageRow) {
+            return imageRow >= static_cast<std::size_t>(firstRow) &&
+                   imageRow < static_cast<std::size_t>(endRow);
+        };
+        PipelinedSweep(
+            rowAt, width, end - top,
+            [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
+                const auto imageRow = static_cast<std::size_t>(top) + row;
+                if (own(imageRow)) {
+                    removed[j] += CountRemoved(bits, hardwareCount);
+                    remove(j, imageRow, column, bits);
+                }
+            },
+            [&](std::int32_t row) {
+                const auto imageRow = static_cast<std::size_t>(top + row);
+                if (own(imageRow)) finished(imageRow);
+            });
         halves[static_cast<std::size_t>(half)] = removed;
     });
     PassCounts removed{};
@@ -361,31 +382,52 @@ enum class Holds { kBoth, kFirst, kSecond };
 
 // One sweep of packed planes; the first ends as the fourth pass's snapshot,
 // the image after three passes, or with `firstTakesResult` as the result.
+// The second, which takes the result, is painted into `painted` unless that
+// is null. On planes beyond the last-level cache each row is painted as soon
+// as it is done, while it is still in the cache, and around the cache, as
+// nothing reads the paint in the pass (the thinning command at 12
+// megapixels took about 0.95 of its time with the paint a pass of its own,
+// which reads the result back from memory). On planes the cache holds the
+// paint follows the sweep: painted row by row in the sweep, the command at
+// a megapixel took 1.4 to 1.6 times as long.
 template <class Watch>
 PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
-                       std::int32_t height, Watch& watch, Holds holds, bool firstTakesResult) {
+                       std::int32_t height, Watch& watch, Holds holds, bool firstTakesResult,
+                       std::uint32_t* painted) {
     const auto w = static_cast<std::size_t>(width);
-    return HalvesSweep(
+    const ImageGeometry packed{width, height, 3, width * 3, 0};
+    std::uint32_t* const paintedAsDone = WorthWritingPastCache(packed) ? painted : nullptr;
+    const PassCounts removed = HalvesSweep(
         holds == Holds::kSecond ? second : first,
         holds == Holds::kBoth    ? nullptr
         : holds == Holds::kFirst ? second
                                  : first,
-        width, height, [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
+        width, height,
+        [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
             const std::size_t at = (row * w + column) * 3;
             WhitenBits(second + at, j + 1 < kPasses || firstTakesResult ? first + at : nullptr,
                        bits, std::min<std::size_t>(64, w - column));
             watch.Removed(row, column, bits);
+        },
+        [&](std::size_t row) {
+            if (paintedAsDone != nullptr) {
+                PaintPackedRow(second + row * w * 3, paintedAsDone + row * w, w, true);
+            }
         });
+    if (painted != nullptr && paintedAsDone == nullptr) PaintPlane(second, packed, painted);
+    return removed;
 }
 
 // One sweep from the image that `holds` names, as PackedSweep leaves the
-// planes. Returns how many pixels it removed.
+// planes, the result painted into `painted` unless that is null. Returns how
+// many pixels it removed.
 template <class Watch>
 std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result, const ImageGeometry& g, Watch& watch,
-                   Holds holds, bool testTakesResult = false) {
+                   Holds holds, bool testTakesResult = false, std::uint32_t* painted = nullptr) {
     PassCounts removed{};
     if (PackedRows(g)) {
-        removed = PackedSweep(test, result, g.width, g.height, watch, holds, testTakesResult);
+        removed =
+            PackedSweep(test, result, g.width, g.height, watch, holds, testTakesResult, painted);
     } else {
         // Every pass copies the result into the test plane first.
         if (holds == Holds::kFirst)
@@ -393,6 +435,7 @@ std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result, const ImageGeometry
         for (std::size_t j = 0; j < kPasses; ++j) removed[j] = PlainPass(test, result, g, j, watch);
         if (testTakesResult)
             CopyPlane(result, test, g.width, g.height, g.bytesPerPixel, g.rowStride);
+        if (painted != nullptr) PaintPlane(result, g, painted);
     }
     watch.Swept(removed);
     return Total(removed);
@@ -403,16 +446,18 @@ struct LargeBlockFree {
 };
 
 // Sweeps of packed planes from the image in the first until one removes
-// nothing; both end as the result.
+// nothing; both end as the result, painted into `painted` unless it is null.
 template <class Watch>
 void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
-                             std::int32_t height, Watch& watch) {
+                             std::int32_t height, Watch& watch, std::uint32_t* painted) {
     const std::size_t planeBytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    const ImageGeometry packed{width, height, 3, width * 3, 0};
     if (width < 3 || height < 3) {
         // No pixel has the neighbours a template needs: one sweep, empty.
         std::memcpy(second, first, planeBytes);
         watch.Swept(PassCounts{});
+        if (painted != nullptr) PaintPlane(second, packed, painted);
         return;
     }
     // The state of the sweeps takes a block of its own.
@@ -433,31 +478,36 @@ void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
             }
             watch.Swept(removed);
         } while (Total(removed) > 0);
-        pending.WriteResult(first, second);
+        // Painted as the result is written beyond the last-level cache, as
+        // by PackedSweep.
+        const bool asWritten = WorthWritingPastCache(packed);
+        pending.WriteResult(first, second, asWritten ? painted : nullptr);
+        if (painted != nullptr && !asWritten) PaintPlane(second, packed, painted);
         return;
     }
     // Without memory for the state, whole sweeps until one removes nothing.
     // The last removed nothing, so its snapshots equal the result.
-    const ImageGeometry packed{width, height, 3, width * 3, 0};
     for (Holds holds = Holds::kFirst; Sweep(first, second, packed, watch, holds) > 0;
          holds = Holds::kBoth) {
         std::memcpy(first, second, planeBytes);
     }
+    if (painted != nullptr) PaintPlane(second, packed, painted);
 }
 
 }  // namespace
 
 void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
-               bool firstTakesResult) {
+               bool firstTakesResult, std::uint32_t* painted) {
     WithWatch(geometry, [&](auto& watch) {
-        Sweep(first, second, geometry, watch, Holds::kFirst, firstTakesResult);
+        Sweep(first, second, geometry, watch, Holds::kFirst, firstTakesResult, painted);
     });
 }
 
-void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry) {
+void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
+                      std::uint32_t* painted) {
     WithWatch(geometry, [&](auto& watch) {
         if (PackedRows(geometry)) {
-            PackedSweepsUntilStable(first, second, geometry.width, geometry.height, watch);
+            PackedSweepsUntilStable(first, second, geometry.width, geometry.height, watch, painted);
             return;
         }
         // Each sweep that removes something turns black pixels white and
@@ -465,6 +515,7 @@ void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeom
         for (Holds holds = Holds::kFirst; Sweep(first, second, geometry, watch, holds) > 0;
              holds = Holds::kBoth) {
         }
+        if (painted != nullptr) PaintPlane(second, geometry, painted);
     });
 }
 

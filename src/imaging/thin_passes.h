@@ -41,10 +41,13 @@ constexpr std::uint32_t RunOfThree(std::int32_t d) {
 // Both take the first plane after the border whitening, copy it into the
 // second as they sweep, and leave them as Thin and ThinToStable promise;
 // SweepOnce with `firstTakesResult` leaves the result in the first plane as
-// well.
+// well. Both paint the result into `painted` unless it is null, the pixels
+// PaintPlane(second, geometry, painted) gives (plane_paint.h), on packed
+// planes each row as soon as it is done.
 void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
-               bool firstTakesResult);
-void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry);
+               bool firstTakesResult, std::uint32_t* painted = nullptr);
+void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
+                      std::uint32_t* painted = nullptr);
 
 // ThinSweep: `test` is scratch on entry.
 std::int32_t SweepWithSnapshot(std::uint8_t* test, std::uint8_t* result,

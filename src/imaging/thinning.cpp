@@ -77,15 +77,25 @@ std::int32_t planes::Thin(const ImageGeometry& g, std::uint8_t* first, std::uint
 
 std::int32_t planes::ThinIntoBoth(const ImageGeometry& g, std::uint8_t* first,
                                   std::uint8_t* second) {
+    return ThinIntoBoth(g, first, second, nullptr);
+}
+
+std::int32_t planes::ThinIntoBoth(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second,
+                                  std::uint32_t* painted) {
     if (!Prepare(g, first, second)) return 0;
-    SweepOnce(first, second, g, true);
+    SweepOnce(first, second, g, true, painted);
     return -1;
 }
 
 std::int32_t planes::ThinToStable(const ImageGeometry& g, std::uint8_t* first,
                                   std::uint8_t* second) {
+    return ThinToStable(g, first, second, nullptr);
+}
+
+std::int32_t planes::ThinToStable(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second,
+                                  std::uint32_t* painted) {
     if (!Prepare(g, first, second)) return 0;
-    SweepUntilStable(first, second, g);
+    SweepUntilStable(first, second, g, painted);
     return -1;
 }
 

@@ -16,7 +16,11 @@
 //   - after ThinToStable both hold the result;
 //   - ThinIntoBoth is Thin for a caller that keeps only the result: after
 //     it both hold the result of the one sweep.
-// Result -1 when done; 0, nothing changed, when a plane is null or width,
+// Given `painted`, ThinToStable and ThinIntoBoth also paint the result
+// there, the pixels PaintPlane(second, geometry, painted) gives
+// (plane_paint.h), each row as soon as it is done where the rows lie back to
+// back. Result -1 when done; 0, nothing changed or painted, when a plane is
+// null or width,
 // height, bytesPerPixel or rowStride is zero (or negative). The `planes` forms
 // touch no process-wide state, so they may run on several threads at once over
 // distinct planes.
@@ -30,6 +34,10 @@ namespace planes {
 std::int32_t Thin(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second);
 std::int32_t ThinToStable(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second);
 std::int32_t ThinIntoBoth(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second);
+std::int32_t ThinToStable(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second,
+                          std::uint32_t* painted);
+std::int32_t ThinIntoBoth(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second,
+                          std::uint32_t* painted);
 }  // namespace planes
 
 std::int32_t Thin(std::uint8_t* first, std::uint8_t* second);

@@ -515,6 +515,52 @@ TEST_P(FastForms, BatchThresholdIsTheMedianWhereverTheGuessFalls) {
     }
 }
 
+// The thinnings that paint as they go: ThinIntoBoth leaves `once` in both
+// planes and ThinToStable `stable`, and each paints what PaintPlane makes of
+// it.
+void ExpectThinningPaints(const Plane& input, Size s, const Plane& once, const Plane& stable,
+                          const std::string& what, std::span<const PlaneLayout> layouts) {
+    using PaintingThinning =
+        std::int32_t (*)(const ImageGeometry&, std::uint8_t*, std::uint8_t*, std::uint32_t*);
+    struct Thinning {
+        const char* name;
+        PaintingThinning thin;
+        const Plane& result;
+    };
+    const Thinning thinnings[] = {{"ThinIntoBoth", planes::ThinIntoBoth, once},
+                                  {"ThinToStable", planes::ThinToStable, stable}};
+    for (const Thinning& thinning : thinnings) {
+        InEveryLayout(
+            s.width, s.height,
+            [&](const ImageGeometry& geometry) {
+                LaidPlane first = LayOut(input, geometry);
+                LaidPlane second = LayOut(Scratch(input), geometry);
+                Painted painted = Unpainted(s);
+                EXPECT_EQ(thinning.thin(geometry, first.data(), second.data(), painted.data()), -1);
+                EXPECT_TRUE(SameInLayout(thinning.result, first))
+                    << thinning.name << " painting, first plane, " << what;
+                EXPECT_TRUE(SameInLayout(thinning.result, second))
+                    << thinning.name << " painting, second plane, " << what;
+                ExpectSamePixels(PaintedByPaintPlane(second, s), painted, s);
+            },
+            layouts);
+    }
+}
+
+// What the thinnings without a surface leave in the second plane of the
+// packed layout, for planes too large for the plain reading.
+Plane FastThinned(const Plane& input, Size s, bool toStable) {
+    const ImageGeometry packed{s.width, s.height, 3, s.width * 3, 0};
+    Plane first = input;
+    Plane second = Scratch(input);
+    if (toStable) {
+        planes::ThinToStable(packed, first.data(), second.data());
+    } else {
+        planes::ThinIntoBoth(packed, first.data(), second.data());
+    }
+    return second;
+}
+
 // Planes large enough for the operations to split their rows over two
 // threads: the spans, counts and planes are those of one pass, with the windows
 // and neighbourhoods that cross the middle row read whole. In place, the
@@ -539,6 +585,10 @@ TEST_P(FastForms, LargePlanesGiveTheResultOfOnePass) {
     for (std::int32_t operation = 1; operation <= 3; ++operation) {
         ExpectShapeMatches(source, s, operation);
     }
+    // Two halves of a sweep, each painting only its own rows.
+    const Plane binary = Random(s, random, 1);
+    ExpectThinningPaints(binary, s, FastThinned(binary, s, false), FastThinned(binary, s, true),
+                         "large", std::span(kPlaneLayouts).first(1));
 }
 
 // Planes too large for the last-level cache, where the operations fetch the
@@ -562,6 +612,8 @@ TEST_P(FastForms, OperationsBeyondTheCacheMatchThePlainReading) {
     for (std::int32_t method = 1; method <= 3; ++method) {
         ExpectBinarizationMatches(grey, s, method, packed);
     }
+    ExpectThinningPaints(source, s, FastThinned(source, s, false), FastThinned(source, s, true),
+                         "beyond the cache", packed);
 }
 
 // What is written or painted around the cache holds the bytes written
@@ -663,11 +715,14 @@ TEST_P(FastForms, PaintingMatchesThePlainReading) {
 }
 
 // Thin, ThinToStable and ThinIntoBoth, both planes, and one sweep on its own
-// from a state that is not yet stable, in the layouts given.
+// from a state that is not yet stable, in the layouts given; and the
+// thinnings that paint.
 void ExpectThinningMatches(const Plane& input, Size s, const std::string& what,
                            std::span<const PlaneLayout> layouts = kPlaneLayouts) {
+    Plane stable;
     for (const bool toStable : {false, true}) {
         const std::pair<Plane, Plane> planes = plain::Thin(input, s, toStable);
+        if (toStable) stable = planes.second;
         const char* name = toStable ? "ThinToStable" : "Thin";
         InEveryLayout(
             s.width, s.height,
@@ -692,6 +747,7 @@ void ExpectThinningMatches(const Plane& input, Size s, const std::string& what,
             EXPECT_TRUE(SameInLayout(thinned, second)) << "ThinIntoBoth, second plane, " << what;
         },
         layouts);
+    ExpectThinningPaints(input, s, thinned, stable, what, layouts);
     Plane plainTest = Scratch(input);
     Plane plainResult = input;
     const std::int32_t plainRemoved = plain::Sweep(plainTest, plainResult, s);
