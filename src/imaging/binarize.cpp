@@ -409,8 +409,9 @@ struct HysteresisRule {
 // of rows from the top, one after the other, and so keeps one window across
 // them instead of reading the 11 rows of a new one for every piece (a third
 // more rows read at 12 megapixels). The second thread takes its pieces from
-// the bottom up, each below the next; a window of its own that walked up
-// the rows took a tenth longer, by the memory's streaming downwards.
+// the bottom up, each above the last, and starts a window for each: one
+// window of its own walking up the rows made the pass a tenth slower, its
+// memory then streaming downwards a row at a time.
 template <class Decide>
 void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
                       std::uint8_t* destination, std::uint32_t* painted, std::size_t scratchRows,
