@@ -16,8 +16,8 @@ namespace {
 // in the right pane: painted in the pass that writes it where the surface has
 // the plane's geometry, else after it. An operation that refuses paints
 // nothing, and the pane shows the plane as it was left.
-void RunShowingOnRight(CTessiloDoc::PaintingOperation run, const std::uint8_t* input,
-                       std::uint8_t* result) {
+template <class Operation, class Input>
+void RunShowingOnRight(Operation run, Input* input, std::uint8_t* result) {
     std::uint32_t* painted = RightSurfaceBitsFor(g_geometry);
     if (run(g_geometry, input, result, painted) == 0 || painted == nullptr) {
         PaintRightSurface(result);
@@ -54,10 +54,7 @@ void CTessiloDoc::RunBinaryCommand(std::int32_t mode, PaintingOperation run) {
 // the surface has the plane's geometry, else it is painted after them.
 void CTessiloDoc::RunThinning(PaintingThinning run) {
     m_host.BeginWaitCursor();
-    std::uint32_t* painted = RightSurfaceBitsFor(g_geometry);
-    if (run(g_geometry, m_pBinary, m_pWork, painted) == 0 || painted == nullptr) {
-        PaintRightSurface(m_pWork);
-    }
+    RunShowingOnRight(run, m_pBinary, m_pWork);
     m_host.UpdateAllViews();
     m_host.EndWaitCursor();
 }

@@ -57,11 +57,12 @@ struct PaintRule {
     void Pixel(std::ptrdiff_t offset) { *next++ = PaintedPixel(plane + offset); }
 };
 
-// Paints the `count` packed pixels at `pixels` into `out`, around the cache
-// where `pastCache`, for a pass that paints a row as soon as it is done.
-inline void PaintPackedRow(const std::uint8_t* pixels, std::uint32_t* out, std::size_t count,
-                           bool pastCache) {
-    PaintRule paint{pixels, out, pastCache};
+// Paints the `count` packed pixels at `pixels` into `out` around the cache,
+// settled before it returns, for a pass over planes beyond the last-level
+// cache that paints a row as soon as it is done.
+inline void PaintPackedRowPastCache(const std::uint8_t* pixels, std::uint32_t* out,
+                                    std::size_t count) {
+    PaintRule paint{pixels, out, true};
     RunVectorFirst(paint, PixelRun::Row(count));
 }
 

@@ -339,7 +339,7 @@ void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy,
             }
             WhitenRowAndCopy(plane + row * w * 3, copy + row * w * 3, &removed[1], w);
             if (painted != nullptr) {
-                PaintPackedRow(copy + row * w * 3, painted + row * w, w, true);
+                PaintPackedRowPastCache(copy + row * w * 3, painted + row * w, w);
             }
         }
     });

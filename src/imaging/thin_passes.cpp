@@ -380,24 +380,28 @@ PassCounts HalvesSweep(const std::uint8_t* plane, std::uint8_t* copy, std::int32
 // takes a copy of it as the sweep reads it.
 enum class Holds { kBoth, kFirst, kSecond };
 
+// Where a thinning that paints its result paints each row of it as soon as
+// the row is done, while it is still in the cache: on packed planes beyond
+// the last-level cache, around the cache, as nothing reads the paint in the
+// pass (the thinning command at 12 megapixels took about 0.95 of its time
+// with the paint a pass of its own, which reads the result back from
+// memory). Elsewhere the paint follows the pass: painted row by row in the
+// sweep, the command at a megapixel took 1.4 to 1.6 times as long. Returns
+// `painted` where it is painted as written, else null.
+std::uint32_t* PaintedAsWritten(const ImageGeometry& geometry, std::uint32_t* painted) {
+    return PackedRows(geometry) && WorthWritingPastCache(geometry) ? painted : nullptr;
+}
+
 // One sweep of packed planes; the first ends as the fourth pass's snapshot,
 // the image after three passes, or with `firstTakesResult` as the result.
-// The second, which takes the result, is painted into `painted` unless that
-// is null. On planes beyond the last-level cache each row is painted as soon
-// as it is done, while it is still in the cache, and around the cache, as
-// nothing reads the paint in the pass (the thinning command at 12
-// megapixels took about 0.95 of its time with the paint a pass of its own,
-// which reads the result back from memory). On planes the cache holds the
-// paint follows the sweep: painted row by row in the sweep, the command at
-// a megapixel took 1.4 to 1.6 times as long.
+// Each row of the second, which takes the result, is painted into
+// `paintedAsWritten` as soon as it is done, unless that is null.
 template <class Watch>
 PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                        std::int32_t height, Watch& watch, Holds holds, bool firstTakesResult,
-                       std::uint32_t* painted) {
+                       std::uint32_t* paintedAsWritten) {
     const auto w = static_cast<std::size_t>(width);
-    const ImageGeometry packed{width, height, 3, width * 3, 0};
-    std::uint32_t* const paintedAsDone = WorthWritingPastCache(packed) ? painted : nullptr;
-    const PassCounts removed = HalvesSweep(
+    return HalvesSweep(
         holds == Holds::kSecond ? second : first,
         holds == Holds::kBoth    ? nullptr
         : holds == Holds::kFirst ? second
@@ -410,24 +414,23 @@ PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t w
             watch.Removed(row, column, bits);
         },
         [&](std::size_t row) {
-            if (paintedAsDone != nullptr) {
-                PaintPackedRow(second + row * w * 3, paintedAsDone + row * w, w, true);
+            if (paintedAsWritten != nullptr) {
+                PaintPackedRowPastCache(second + row * w * 3, paintedAsWritten + row * w, w);
             }
         });
-    if (painted != nullptr && paintedAsDone == nullptr) PaintPlane(second, packed, painted);
-    return removed;
 }
 
 // One sweep from the image that `holds` names, as PackedSweep leaves the
-// planes, the result painted into `painted` unless that is null. Returns how
-// many pixels it removed.
+// planes, packed ones painted as PackedSweep paints. Returns how many pixels
+// it removed.
 template <class Watch>
 std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result, const ImageGeometry& g, Watch& watch,
-                   Holds holds, bool testTakesResult = false, std::uint32_t* painted = nullptr) {
+                   Holds holds, bool testTakesResult = false,
+                   std::uint32_t* paintedAsWritten = nullptr) {
     PassCounts removed{};
     if (PackedRows(g)) {
-        removed =
-            PackedSweep(test, result, g.width, g.height, watch, holds, testTakesResult, painted);
+        removed = PackedSweep(test, result, g.width, g.height, watch, holds, testTakesResult,
+                              paintedAsWritten);
     } else {
         // Every pass copies the result into the test plane first.
         if (holds == Holds::kFirst)
@@ -435,7 +438,6 @@ std::int32_t Sweep(std::uint8_t* test, std::uint8_t* result, const ImageGeometry
         for (std::size_t j = 0; j < kPasses; ++j) removed[j] = PlainPass(test, result, g, j, watch);
         if (testTakesResult)
             CopyPlane(result, test, g.width, g.height, g.bytesPerPixel, g.rowStride);
-        if (painted != nullptr) PaintPlane(result, g, painted);
     }
     watch.Swept(removed);
     return Total(removed);
@@ -446,19 +448,19 @@ struct LargeBlockFree {
 };
 
 // Sweeps of packed planes from the image in the first until one removes
-// nothing; both end as the result, painted into `painted` unless it is null.
+// nothing; both end as the result. Returns whether it painted the result
+// into `paintedAsWritten` as it wrote it, which it does unless that is null
+// or the result is written otherwise than in one last pass.
 template <class Watch>
-void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
-                             std::int32_t height, Watch& watch, std::uint32_t* painted) {
+bool PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
+                             std::int32_t height, Watch& watch, std::uint32_t* paintedAsWritten) {
     const std::size_t planeBytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
-    const ImageGeometry packed{width, height, 3, width * 3, 0};
     if (width < 3 || height < 3) {
         // No pixel has the neighbours a template needs: one sweep, empty.
         std::memcpy(second, first, planeBytes);
         watch.Swept(PassCounts{});
-        if (painted != nullptr) PaintPlane(second, packed, painted);
-        return;
+        return false;
     }
     // The state of the sweeps takes a block of its own.
     const std::unique_ptr<std::uint8_t, LargeBlockFree> block(
@@ -478,36 +480,38 @@ void PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
             }
             watch.Swept(removed);
         } while (Total(removed) > 0);
-        // Painted as the result is written beyond the last-level cache, as
-        // by PackedSweep.
-        const bool asWritten = WorthWritingPastCache(packed);
-        pending.WriteResult(first, second, asWritten ? painted : nullptr);
-        if (painted != nullptr && !asWritten) PaintPlane(second, packed, painted);
-        return;
+        pending.WriteResult(first, second, paintedAsWritten);
+        return paintedAsWritten != nullptr;
     }
     // Without memory for the state, whole sweeps until one removes nothing.
     // The last removed nothing, so its snapshots equal the result.
+    const ImageGeometry packed{width, height, 3, width * 3, 0};
     for (Holds holds = Holds::kFirst; Sweep(first, second, packed, watch, holds) > 0;
          holds = Holds::kBoth) {
         std::memcpy(first, second, planeBytes);
     }
-    if (painted != nullptr) PaintPlane(second, packed, painted);
+    return false;
 }
 
 }  // namespace
 
 void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
                bool firstTakesResult, std::uint32_t* painted) {
+    std::uint32_t* const asWritten = PaintedAsWritten(geometry, painted);
     WithWatch(geometry, [&](auto& watch) {
-        Sweep(first, second, geometry, watch, Holds::kFirst, firstTakesResult, painted);
+        Sweep(first, second, geometry, watch, Holds::kFirst, firstTakesResult, asWritten);
     });
+    if (painted != nullptr && asWritten == nullptr) PaintPlane(second, geometry, painted);
 }
 
 void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
                       std::uint32_t* painted) {
+    bool paintedAsWritten = false;
     WithWatch(geometry, [&](auto& watch) {
         if (PackedRows(geometry)) {
-            PackedSweepsUntilStable(first, second, geometry.width, geometry.height, watch, painted);
+            paintedAsWritten =
+                PackedSweepsUntilStable(first, second, geometry.width, geometry.height, watch,
+                                        PaintedAsWritten(geometry, painted));
             return;
         }
         // Each sweep that removes something turns black pixels white and
@@ -515,8 +519,8 @@ void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeom
         for (Holds holds = Holds::kFirst; Sweep(first, second, geometry, watch, holds) > 0;
              holds = Holds::kBoth) {
         }
-        if (painted != nullptr) PaintPlane(second, geometry, painted);
     });
+    if (painted != nullptr && !paintedAsWritten) PaintPlane(second, geometry, painted);
 }
 
 std::int32_t SweepWithSnapshot(std::uint8_t* test, std::uint8_t* result,

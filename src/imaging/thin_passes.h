@@ -43,7 +43,7 @@ constexpr std::uint32_t RunOfThree(std::int32_t d) {
 // SweepOnce with `firstTakesResult` leaves the result in the first plane as
 // well. Both paint the result into `painted` unless it is null, the pixels
 // PaintPlane(second, geometry, painted) gives (plane_paint.h), on packed
-// planes each row as soon as it is done.
+// planes beyond the last-level cache each row as soon as it is done.
 void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
                bool firstTakesResult, std::uint32_t* painted = nullptr);
 void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
