@@ -134,20 +134,21 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
     }
 }
 
-// Whether a removal in word `at` reads or flags a word that the pieces of
-// other flag units than firstUnit..endUnit-1 may judge, flag or remove from.
-// A removal changes its own column of words and flags that column and those
-// beside it; on a tile's first row it does the same in the tile above, a row
-// of columns back, and on its last row in the tile below. A judgement reads
-// its own column and those beside it.
-bool PendingWords::NearOtherWords(std::size_t at, std::size_t firstUnit,
-                                  std::size_t endUnit) const {
-    const std::size_t unit = at / kTileRows;
-    const std::size_t row = at % kTileRows;
-    const std::size_t back = row == 0 ? m_words + 1 : 1;
-    const std::size_t on = row == kTileRows - 1 ? m_words + 1 : 1;
-    return (firstUnit > 0 && unit < firstUnit + back) ||
-           (endUnit < m_units && unit + on >= endUnit);
+// Which flag units' removals change, read or flag only words that no piece
+// but the one of flag units firstUnit..endUnit-1 judges, flags or removes
+// from. A removal changes its own column of words and flags that column and
+// those beside it; on a tile's first row it does the same in the tile above,
+// a row of columns back, and on its last row in the tile below. A judgement
+// reads its own column and those beside it.
+PendingWords::OwnUnits PendingWords::OwnUnitsOf(std::size_t firstUnit, std::size_t endUnit) const {
+    const std::size_t inTile = 1;
+    const std::size_t acrossTiles = m_words + 1;
+    auto from = [&](std::size_t reach) { return firstUnit > 0 ? firstUnit + reach : 0; };
+    auto before = [&](std::size_t reach) {
+        if (endUnit == m_units) return m_units;
+        return endUnit > reach ? endUnit - reach : 0;
+    };
+    return {{from(inTile), from(acrossTiles)}, {before(inTile), before(acrossTiles)}};
 }
 
 // Calls change(word) for the word of row `row` of flag unit `unit` in the bit
@@ -166,15 +167,13 @@ template <class Change>
 }
 
 // Flags for every pass the words of the rows row - 1 .. row + 1 of the column
-// of words of flag unit `unit` that hold a black pixel: a word without black
-// pixels has none to judge, now or ever. The rows above and below a tile are
-// flagged in the tile above or below.
+// of words of flag unit `unit`; the rows above and below a tile are flagged in
+// the tile above or below, which is always there, as no pixel of the image's
+// first and last rows is black. Looking first which of the words still hold a
+// black pixel cost more than judging the few without one.
 [[gnu::always_inline]] inline void PendingWords::FlagColumn(std::size_t unit, std::size_t row) {
-    const std::uint64_t* const black = &m_black[Stored(unit, row)];
     // Bit i for row - 1 + i.
-    const std::uint64_t rows = static_cast<std::uint64_t>(black[-1] != 0) |
-                               static_cast<std::uint64_t>(black[0] != 0) << 1 |
-                               static_cast<std::uint64_t>(black[1] != 0) << 2;
+    constexpr std::uint64_t rows = 7;
     // The flags of a unit's words for the four passes lie side by side.
     static_assert(kPasses == 4);
     std::uint64_t* const flags = &m_flags[unit * kPasses];
@@ -262,10 +261,11 @@ template <std::int32_t K, bool kBinary>
     // Every word of the piece judged, its removals follow, but for those
     // whose words another piece reads or flags meanwhile.
     std::int32_t removed = 0;
+    const OwnUnits own = OwnUnitsOf(firstUnit, endUnit);
     for (std::size_t i = 0; i < count; ++i) {
         const Removal removal{marked[i], marks[i]};
         removed += std::popcount(removal.bits);
-        if (NearOtherWords(removal.at, firstUnit, endUnit)) {
+        if (!own.Holds(removal.at)) {
             held.push_back(removal);
         } else {
             RemoveNow(removal);

@@ -114,7 +114,20 @@ class PendingWords {
     static constexpr std::size_t kFirstRow = 4;
     static constexpr std::size_t kColumn = kFirstRow + kTileRows + 4;
 
-    bool NearOtherWords(std::size_t at, std::size_t firstUnit, std::size_t endUnit) const;
+    // The flag units from first[edge] on and before end[edge] of removals
+    // on a row within a tile (edge 0) or on its first or last row (edge 1).
+    struct OwnUnits {
+        std::size_t first[2];
+        std::size_t end[2];
+
+        bool Holds(std::size_t at) const {
+            const std::size_t unit = at / kTileRows;
+            const std::size_t row = at % kTileRows;
+            return unit >= first[row == 0 ? 1 : 0] && unit < end[row == kTileRows - 1 ? 1 : 0];
+        }
+    };
+
+    OwnUnits OwnUnitsOf(std::size_t firstUnit, std::size_t endUnit) const;
     PieceResult JudgePiece(std::size_t j, std::size_t firstUnit, std::size_t endUnit,
                            std::vector<Removal>& held);
     template <std::int32_t K, bool kBinary>
