@@ -80,6 +80,14 @@ template <std::int32_t K, bool kBinary>
                             __attribute__((always_inline)) { neighbours(white, whiteOf); });
 }
 
+// Bit i set where lane i of `words` is not zero.
+[[gnu::always_inline]] inline std::uint64_t NonZeroLanes(FourWords words) {
+    const FourWords bits = static_cast<FourWords>(words != 0) & FourWords{1, 2, 4, 8};
+    const auto halves =
+        __builtin_shufflevector(bits, bits, 0, 1) | __builtin_shufflevector(bits, bits, 2, 3);
+    return halves[0] | halves[1];
+}
+
 }  // namespace
 
 PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width,
@@ -98,7 +106,8 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
     m_white = m_black + setWords;
     m_marks = m_white + setWords;
     m_flags = ::new (m_marks + m_units * kTileRows) std::uint64_t[kPasses * m_units]();
-    m_marked = ::new (m_flags + kPasses * m_units) std::uint32_t[m_units * kTileRows];
+    m_rowsMarked = ::new (m_flags + kPasses * m_units) std::uint64_t[m_units];
+    m_marked = ::new (m_rowsMarked + m_units) std::uint32_t[m_units];
     const auto w = static_cast<std::size_t>(width);
     // Whether each thread found every pixel of its rows black or white.
     std::array<bool, 2> binary{true, true};
@@ -221,9 +230,7 @@ void PendingWords::RemoveHeld() {
 template <std::int32_t K, bool kBinary>
 [[gnu::always_inline]] inline PendingWords::PieceResult PendingWords::JudgeAndRemove(
     std::size_t j, std::size_t firstUnit, std::size_t endUnit, std::vector<Removal>& held) {
-    const std::size_t first = firstUnit * kTileRows;
-    std::uint32_t* const marked = m_marked + first;
-    std::uint64_t* const marks = m_marks + first;
+    std::uint32_t* const marked = m_marked + firstUnit;
     std::size_t count = 0;
     std::size_t judged = 0;
     for (std::size_t unit = firstUnit; unit < endUnit; ++unit) {
@@ -233,9 +240,12 @@ template <std::int32_t K, bool kBinary>
         flags = 0;
         const std::uint64_t* const black = &m_black[Stored(unit, 0)];
         const std::uint64_t* const white = &m_white[Stored(unit, 0)];
+        std::uint64_t* const marks = &m_marks[unit * kTileRows];
         // The rows in groups of four, each group with a flagged word judged
         // as one: a word that is not flagged fits nothing, and its lane is
-        // dropped.
+        // dropped. The four marks are stored as they are, in one step, and a
+        // bit per row says which hold removals.
+        std::uint64_t rowsMarked = 0;
         while (flagged != 0) {
             const std::size_t group =
                 static_cast<std::size_t>(std::countr_zero(flagged)) & ~std::size_t{3};
@@ -246,30 +256,28 @@ template <std::int32_t K, bool kBinary>
                 JudgeFourWords<K, kBinary>(black + group, white + group,
                                            static_cast<std::ptrdiff_t>(kColumn)) &
                 chosen;
-            // An entry for each lane, kept when it fits: entries never run
-            // ahead of the words judged, so none is written past those of the
-            // piece's words.
-            const std::size_t at = unit * kTileRows + group;
-            for (std::size_t i = 0; i < 4; ++i) {
-                marked[count] = static_cast<std::uint32_t>(at + i);
-                marks[count] = fits[i];
-                count += fits[i] != 0 ? 1 : 0;
-            }
+            std::memcpy(marks + group, &fits, sizeof fits);
+            rowsMarked |= NonZeroLanes(fits) << group;
             judged += static_cast<std::size_t>(std::popcount(lanes));
         }
+        m_rowsMarked[unit] = rowsMarked;
+        marked[count] = static_cast<std::uint32_t>(unit);
+        count += rowsMarked != 0 ? 1 : 0;
     }
     // Every word of the piece judged, its removals follow, but for those
     // whose words another piece reads or flags meanwhile.
     std::int32_t removed = 0;
     const OwnUnits own = OwnUnitsOf(firstUnit, endUnit);
     for (std::size_t i = 0; i < count; ++i) {
-        const Removal removal{marked[i], marks[i]};
-        removed += std::popcount(removal.bits);
-        if (!own.Holds(removal.at)) {
-            held.push_back(removal);
-        } else {
-            RemoveNow(removal);
-        }
+        ForEachMarkOf(
+            marked[i], [&](const Removal& removal) __attribute__((always_inline)) {
+                removed += std::popcount(removal.bits);
+                if (!own.Holds(removal.at)) {
+                    held.push_back(removal);
+                } else {
+                    RemoveNow(removal);
+                }
+            });
     }
     return {removed, judged, count};
 }
@@ -277,8 +285,9 @@ template <std::int32_t K, bool kBinary>
 // Judges the words flagged for pass j in the flag units firstUnit..endUnit-1,
 // clearing the flags as it reads them, so that the pass's own removals flag
 // words for the next sweep, and removes what fits, holding in `held` the
-// removals near other pieces. The words with removals are left in order from
-// the piece's first word on in m_marked, their marks beside them in m_marks.
+// removals near other pieces. The flag units with removals are left in order
+// from the piece's first unit on in m_marked, their rows with removals in
+// m_rowsMarked and the marks of those rows in m_marks.
 TESSILO_VECTOR_CLONES PendingWords::PieceResult PendingWords::JudgePiece(
     std::size_t j, std::size_t firstUnit, std::size_t endUnit, std::vector<Removal>& held) {
     return WithPassStart(

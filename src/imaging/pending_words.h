@@ -31,6 +31,7 @@
 // are held until every piece is done.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -41,12 +42,13 @@
 class PendingWords {
    public:
     // The bytes the state of an image of width x height takes: black and
-    // white a column of a tile each, the marks of the words with removals a
-    // word each, those words, and per pass a flag bit per word.
+    // white a column of a tile each, a word of marks per word, per pass a
+    // flag bit per word, and per flag unit a bit per row with removals and
+    // its number where it has any.
     static std::size_t BytesFor(std::int32_t width, std::int32_t height) {
         const std::size_t units = Units(width, height);
-        return (units * (2 * kColumn + kTileRows + kTileRows / 2) + kPasses * units) *
-               sizeof(std::uint64_t);
+        return units * (2 * kColumn + kTileRows + kPasses + 1) * sizeof(std::uint64_t) +
+               units * sizeof(std::uint32_t);
     }
 
     // The bit sets of the packed `plane`, in BytesFor(width, height) bytes at
@@ -62,11 +64,13 @@ class PendingWords {
     template <class Removed>
     void ForEachRemovalOfPass(Removed removed) const {
         for (std::size_t p = 0; p < m_pieceResults.size(); ++p) {
-            const std::size_t first = p * kPieceUnits * kTileRows;
+            const std::size_t first = p * kPieceUnits;
             for (std::size_t i = first; i < first + m_pieceResults[p].marked; ++i) {
-                const std::size_t unit = m_marked[i] / kTileRows;
-                removed(unit / m_words * kTileRows + m_marked[i] % kTileRows,
-                        (unit % m_words - 1) * 64, m_marks[i]);
+                const std::size_t unit = m_marked[i];
+                ForEachMarkOf(unit, [&](const Removal& removal) {
+                    removed(unit / m_words * kTileRows + removal.at % kTileRows,
+                            (unit % m_words - 1) * 64, removal.bits);
+                });
             }
         }
     }
@@ -93,7 +97,7 @@ class PendingWords {
     struct PieceResult {
         std::int32_t removed = 0;
         std::size_t judged = 0;
-        std::size_t marked = 0;  // words with removals
+        std::size_t marked = 0;  // flag units with removals
     };
 
     // Handing pieces to the other thread costs more than judging a few
@@ -128,6 +132,18 @@ class PendingWords {
     };
 
     OwnUnits OwnUnitsOf(std::size_t firstUnit, std::size_t endUnit) const;
+
+    // Calls removal(Removal) for each row of flag unit `unit` with removals
+    // in the last pass, top to bottom. Inlined, so that the judging passes
+    // compiled for AVX2 count bits with its instructions.
+    template <class Call>
+    [[gnu::always_inline]] void ForEachMarkOf(std::size_t unit, Call removal) const {
+        for (std::uint64_t rows = m_rowsMarked[unit]; rows != 0; rows &= rows - 1) {
+            const std::size_t at =
+                unit * kTileRows + static_cast<std::size_t>(std::countr_zero(rows));
+            removal(Removal{at, m_marks[at]});
+        }
+    }
     PieceResult JudgePiece(std::size_t j, std::size_t firstUnit, std::size_t endUnit,
                            std::vector<Removal>& held);
     template <std::int32_t K, bool kBinary>
@@ -160,8 +176,9 @@ class PendingWords {
     bool m_binary;             // every pixel black or white
     std::uint64_t* m_black;
     std::uint64_t* m_white;
-    std::uint64_t* m_marks;   // per word with removals, during a pass
-    std::uint32_t* m_marked;  // those words
+    std::uint64_t* m_marks;       // per word, its removals in the last pass
+    std::uint64_t* m_rowsMarked;  // per flag unit, its rows with removals
+    std::uint32_t* m_marked;      // the flag units with removals, per piece
     // Bit `at` % 64 of entry (at / 64) * kPasses + j: word `at` flagged for
     // pass j; the flags of a unit's words for all passes lie side by side.
     std::uint64_t* m_flags;
