@@ -18,11 +18,11 @@
 //     it both hold the result of the one sweep.
 // Given `painted`, ThinToStable and ThinIntoBoth also paint the result
 // there, the pixels PaintPlane(second, geometry, painted) gives
-// (plane_paint.h), each row as soon as it is done where the rows lie back to
-// back. Result -1 when done; 0, nothing changed or painted, when a plane is
-// null or width,
-// height, bytesPerPixel or rowStride is zero (or negative). The `planes` forms
-// touch no process-wide state, so they may run on several threads at once over
+// (plane_paint.h): on packed planes beyond the last-level cache each row as
+// soon as it is done, elsewhere after the thinning. Result -1 when done; 0,
+// nothing changed or painted, when a plane is null or width, height,
+// bytesPerPixel or rowStride is zero (or negative). The `planes` forms touch
+// no process-wide state, so they may run on several threads at once over
 // distinct planes.
 #pragma once
 
