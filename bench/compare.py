@@ -73,6 +73,12 @@ def table(times, checksums):
     for row, by in times.items():
         ratios = [a / b for a, b in zip(by["after"], by["before"]) if b > 0]
         if not ratios:
+            # A row that one build alone has, renamed or new, is shown with
+            # that build's time, so that it is not lost from the comparison.
+            which = "before" if by["before"] else "after"
+            median = f"{statistics.median(by[which]):.4g}"
+            shown = [median, "-"] if which == "before" else ["-", median]
+            lines.append(f"| {row} | {shown[0]} | {shown[1]} | - | - | - | {which} only |")
             continue
         equal = "equal" if len(checksums[row]) == 1 else "DIFFER"
         lines.append(

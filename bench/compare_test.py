@@ -18,7 +18,7 @@ if {fails!r}:
     sys.exit(3)
 rows = []
 for run, time, unit, checksum in [("Thin/1MP/real_time", {thin!r}, "ms", {checksum!r}),
-                                  ("Grey/1MP/real_time", {grey!r}, "us", 7.0)]:
+                                  ("Grey/1MP/real_time", {grey!r}, "us", 7.0)] + {extra!r}:
     rows.append({{"run_name": run, "aggregate_name": "mean", "real_time": 1e9,
                  "time_unit": unit, "checksum": 0.0}})
     rows.append({{"run_name": run, "aggregate_name": "median", "real_time": time,
@@ -27,7 +27,7 @@ print(json.dumps({{"benchmarks": rows}}))
 """
 
 
-def make_fake(directory, name, log, thin, grey, checksum=5.0, fails=False):
+def make_fake(directory, name, log, thin, grey, checksum=5.0, fails=False, extra=()):
     path = directory / name
     path.write_text(
         FAKE.format(
@@ -38,6 +38,7 @@ def make_fake(directory, name, log, thin, grey, checksum=5.0, fails=False):
             grey=grey,
             checksum=checksum,
             fails=fails,
+            extra=list(extra),
         )
     )
     path.chmod(0o755)
@@ -70,6 +71,20 @@ def test_rows_read_as_ratios_of_the_medians_with_rounds_taking_turns(tmp_path, l
     assert all("--benchmark_filter=Thin|Grey" in line for line in runs)
     assert all("--benchmark_repetitions=3" in line for line in runs)
     assert all("--benchmark_min_time=0.1" in line for line in runs)
+
+
+def test_a_row_that_one_build_alone_has_is_shown_with_its_time(tmp_path, log):
+    before = make_fake(
+        tmp_path, "before", log, thin=4.0, grey=900.0, extra=[("Old/1MP/real_time", 2.5, "ms", 1.0)]
+    )
+    after = make_fake(
+        tmp_path, "after", log, thin=3.0, grey=900.0, extra=[("New/1MP/real_time", 1.5, "ms", 1.0)]
+    )
+    result = run_compare("--rounds", "2", before, after)
+    assert result.returncode == 0, result.stderr
+    assert "| Old/1MP/real_time | 2.5 | - | - | - | - | before only |" in result.stdout
+    assert "| New/1MP/real_time | - | 1.5 | - | - | - | after only |" in result.stdout
+    assert "| Thin/1MP/real_time | 4 | 3 | 0.750 | 0.750 | 0.750 | equal |" in result.stdout
 
 
 def test_a_changed_checksum_fails(tmp_path, log):
