@@ -29,7 +29,9 @@ using FourWords = std::uint64_t __attribute__((vector_size(32)));
     return words;
 }
 
-// at[i] |= bits for the four words at `at`, in one step.
+// at[i] |= bits for the four words at `at`, in one step: the flags of a flag
+// unit's words for the four passes, which lie side by side.
+static_assert(kPasses == 4);
 [[gnu::always_inline]] inline void OrFour(std::uint64_t* at, std::uint64_t bits) {
     const FourWords words = LoadFour(at) | FourWords{bits, bits, bits, bits};
     std::memcpy(at, &words, sizeof words);
@@ -86,6 +88,13 @@ template <std::int32_t K, bool kBinary>
     const auto halves =
         __builtin_shufflevector(bits, bits, 0, 1) | __builtin_shufflevector(bits, bits, 2, 3);
     return halves[0] | halves[1];
+}
+
+// Bit i set where rows i - 1 .. i + 1 hold a bit of `rows`: the rows of a
+// tile's column of words to flag around removals on `rows`, but for those
+// beyond the tile.
+[[gnu::always_inline]] inline std::uint64_t RowsAround(std::uint64_t rows) {
+    return rows | rows << 1 | rows >> 1;
 }
 
 }  // namespace
@@ -181,43 +190,62 @@ template <class Change>
 // first and last rows is black. Looking first which of the words still hold a
 // black pixel cost more than judging the few without one.
 [[gnu::always_inline]] inline void PendingWords::FlagColumn(std::size_t unit, std::size_t row) {
-    // Bit i for row - 1 + i.
-    constexpr std::uint64_t rows = 7;
-    // The flags of a unit's words for the four passes lie side by side.
-    static_assert(kPasses == 4);
-    std::uint64_t* const flags = &m_flags[unit * kPasses];
+    FlagRowsAround(unit, std::uint64_t{1} << row);
+    FlagBeyondTile(unit, row);
+}
+
+// Flags for every pass the words of flag unit `unit` on the rows around `rows`
+// within the tile.
+[[gnu::always_inline]] inline void PendingWords::FlagRowsAround(std::size_t unit,
+                                                                std::uint64_t rows) {
+    OrFour(&m_flags[unit * kPasses], RowsAround(rows));
+}
+
+// The part of FlagColumn outside the tile: the row above or below it, for a
+// removal on its first or last row.
+[[gnu::always_inline]] inline void PendingWords::FlagBeyondTile(std::size_t unit, std::size_t row) {
     const std::size_t tile = m_words * kPasses;
     if (row == 0) [[unlikely]] {
-        OrFour(flags - tile, rows << (kTileRows - 1));
-        OrFour(flags, rows >> 1);
+        OrFour(&m_flags[unit * kPasses] - tile, std::uint64_t{1} << (kTileRows - 1));
     } else if (row == kTileRows - 1) [[unlikely]] {
-        OrFour(flags, rows << (kTileRows - 2));
-        OrFour(flags + tile, rows >> 2);
-    } else {
-        OrFour(flags, rows << (row - 1));
+        OrFour(&m_flags[unit * kPasses] + tile, 1);
     }
 }
 
-// Flags around the pixels `bits` of row `row` of flag unit `unit`: the words
-// above, at and below them, and those to the left and right where a pixel at
-// the word's edge has neighbours, which few removals have.
-[[gnu::always_inline]] inline void PendingWords::FlagAround(std::size_t unit, std::size_t row,
-                                                            std::uint64_t bits) {
-    FlagColumn(unit, row);
+// What FlagAround flags outside rows row - 1 .. row + 1 of the unit's own
+// column of words: beyond the tile, and the columns to the left and right
+// where a pixel at the word's edge has neighbours, which few removals have.
+[[gnu::always_inline]] inline void PendingWords::FlagBeyondColumn(std::size_t unit, std::size_t row,
+                                                                  std::uint64_t bits) {
+    FlagBeyondTile(unit, row);
     if ((bits & 1) != 0) [[unlikely]]
         FlagColumn(unit - 1, row);
     if ((bits >> 63) != 0) [[unlikely]]
         FlagColumn(unit + 1, row);
 }
 
-// Turns the pixels white and flags around them.
-[[gnu::always_inline]] inline void PendingWords::RemoveNow(const Removal& removal) {
+// Flags around the pixels `bits` of row `row` of flag unit `unit`: the words
+// above, at and below them, and those to the left and right where a pixel at
+// the word's edge has neighbours.
+[[gnu::always_inline]] inline void PendingWords::FlagAround(std::size_t unit, std::size_t row,
+                                                            std::uint64_t bits) {
+    FlagRowsAround(unit, std::uint64_t{1} << row);
+    FlagBeyondColumn(unit, row, bits);
+}
+
+// Turns the pixels white.
+[[gnu::always_inline]] inline void PendingWords::Whiten(const Removal& removal) {
     const std::size_t unit = removal.at / kTileRows;
     const std::size_t row = removal.at % kTileRows;
     ForWordAndCopy(m_black, unit, row, [&](std::uint64_t& word) { word &= ~removal.bits; });
     if (!m_binary)
         ForWordAndCopy(m_white, unit, row, [&](std::uint64_t& word) { word |= removal.bits; });
-    FlagAround(unit, row, removal.bits);
+}
+
+// Turns the pixels white and flags around them.
+[[gnu::always_inline]] inline void PendingWords::RemoveNow(const Removal& removal) {
+    Whiten(removal);
+    FlagAround(removal.at / kTileRows, removal.at % kTileRows, removal.bits);
 }
 
 void PendingWords::RemoveHeld() {
@@ -269,15 +297,24 @@ template <std::int32_t K, bool kBinary>
     std::int32_t removed = 0;
     const OwnUnits own = OwnUnitsOf(firstUnit, endUnit);
     for (std::size_t i = 0; i < count; ++i) {
+        // The unit's own column of words is flagged once for all its
+        // removals: flagging it at each removal made each wait for the
+        // store of the one before, the same 32 bytes of flags.
+        const std::size_t unit = marked[i];
+        std::uint64_t ownRows = 0;
         ForEachMarkOf(
-            marked[i], [&](const Removal& removal) __attribute__((always_inline)) {
+            unit, [&](const Removal& removal) __attribute__((always_inline)) {
                 removed += std::popcount(removal.bits);
                 if (!own.Holds(removal.at)) {
                     held.push_back(removal);
                 } else {
-                    RemoveNow(removal);
+                    const std::size_t row = removal.at % kTileRows;
+                    Whiten(removal);
+                    FlagBeyondColumn(unit, row, removal.bits);
+                    ownRows |= std::uint64_t{1} << row;
                 }
             });
+        if (ownRows != 0) FlagRowsAround(unit, ownRows);
     }
     return {removed, judged, count};
 }
