@@ -266,6 +266,7 @@ template <std::int32_t K, bool kBinary>
         std::uint64_t flagged = flags;
         if (flagged == 0) continue;
         flags = 0;
+        judged += static_cast<std::size_t>(std::popcount(flagged));
         const std::uint64_t* const black = &m_black[Stored(unit, 0)];
         const std::uint64_t* const white = &m_white[Stored(unit, 0)];
         std::uint64_t* const marks = &m_marks[unit * kTileRows];
@@ -286,7 +287,6 @@ template <std::int32_t K, bool kBinary>
                 chosen;
             std::memcpy(marks + group, &fits, sizeof fits);
             rowsMarked |= NonZeroLanes(fits) << group;
-            judged += static_cast<std::size_t>(std::popcount(lanes));
         }
         m_rowsMarked[unit] = rowsMarked;
         marked[count] = static_cast<std::uint32_t>(unit);
