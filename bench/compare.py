@@ -71,14 +71,20 @@ def table(times, checksums):
         "|---|---:|---:|---:|---:|---:|---|",
     ]
     for row, by in times.items():
-        ratios = [a / b for a, b in zip(by["after"], by["before"]) if b > 0]
-        if not ratios:
+        if not by["before"] or not by["after"]:
             # A row that one build alone has, renamed or new, is shown with
             # that build's time, so that it is not lost from the comparison.
             which = "before" if by["before"] else "after"
-            median = f"{statistics.median(by[which]):.4g}"
-            shown = [median, "-"] if which == "before" else ["-", median]
-            lines.append(f"| {row} | {shown[0]} | {shown[1]} | - | - | - | {which} only |")
+            shown = {
+                side: f"{statistics.median(by[side]):.4g}" if by[side] else "-"
+                for side in ("before", "after")
+            }
+            lines.append(
+                f"| {row} | {shown['before']} | {shown['after']} | - | - | - | {which} only |"
+            )
+            continue
+        ratios = [a / b for a, b in zip(by["after"], by["before"]) if b > 0]
+        if not ratios:
             continue
         equal = "equal" if len(checksums[row]) == 1 else "DIFFER"
         lines.append(
