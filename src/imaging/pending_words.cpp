@@ -301,20 +301,20 @@ template <std::int32_t K, bool kBinary>
         // removals: flagging it at each removal made each wait for the
         // store of the one before, the same 32 bytes of flags.
         const std::size_t unit = marked[i];
-        std::uint64_t ownRows = 0;
+        const std::uint64_t ownRows = own.RowsOf(unit);
         ForEachMarkOf(
             unit, [&](const Removal& removal) __attribute__((always_inline)) {
                 removed += std::popcount(removal.bits);
-                if (!own.Holds(removal.at)) {
+                const std::size_t row = removal.at % kTileRows;
+                if ((ownRows >> row & 1) == 0) {
                     held.push_back(removal);
                 } else {
-                    const std::size_t row = removal.at % kTileRows;
                     Whiten(removal);
                     FlagBeyondColumn(unit, row, removal.bits);
-                    ownRows |= std::uint64_t{1} << row;
                 }
             });
-        if (ownRows != 0) FlagRowsAround(unit, ownRows);
+        const std::uint64_t kept = m_rowsMarked[unit] & ownRows;
+        if (kept != 0) FlagRowsAround(unit, kept);
     }
     return {removed, judged, count};
 }

@@ -124,10 +124,16 @@ class PendingWords {
         std::size_t first[2];
         std::size_t end[2];
 
-        bool Holds(std::size_t at) const {
-            const std::size_t unit = at / kTileRows;
-            const std::size_t row = at % kTileRows;
-            return unit >= first[row == 0 ? 1 : 0] && unit < end[row == kTileRows - 1 ? 1 : 0];
+        // Bit r set where a removal on row r of flag unit `unit` is the
+        // piece's own: worked out once for all of a unit's removals, where
+        // testing each removal's unit and row took a twelfth of the pass's
+        // instructions.
+        std::uint64_t RowsOf(std::size_t unit) const {
+            const std::uint64_t inner = unit >= first[0] && unit < end[0];
+            const std::uint64_t top = unit >= first[1] && unit < end[0];
+            const std::uint64_t bottom = unit >= first[0] && unit < end[1];
+            constexpr std::uint64_t kInnerRows = ~std::uint64_t{0} >> 1 & ~std::uint64_t{1};
+            return (kInnerRows & (0 - inner)) | top | bottom << (kTileRows - 1);
         }
     };
 
