@@ -218,6 +218,13 @@ template <class Change>
 [[gnu::always_inline]] inline void PendingWords::FlagBeyondColumn(std::size_t unit, std::size_t row,
                                                                   std::uint64_t bits) {
     FlagBeyondTile(unit, row);
+    FlagBeside(unit, row, bits);
+}
+
+// The columns of words to the left and right of row `row` of flag unit
+// `unit`, where a pixel `bits` at the word's edge has neighbours there.
+[[gnu::always_inline]] inline void PendingWords::FlagBeside(std::size_t unit, std::size_t row,
+                                                            std::uint64_t bits) {
     if ((bits & 1) != 0) [[unlikely]]
         FlagColumn(unit - 1, row);
     if ((bits >> 63) != 0) [[unlikely]]
@@ -233,7 +240,16 @@ template <class Change>
     FlagBeyondColumn(unit, row, bits);
 }
 
-// Turns the pixels white.
+// Turns the pixels `bits` of the word stored at `word` white, in the word
+// alone; with kBinary the white bits stay as they were made, which is how
+// WriteResult tells the removed pixels.
+template <bool kBinary>
+[[gnu::always_inline]] inline void PendingWords::WhitenWord(std::size_t word, std::uint64_t bits) {
+    m_black[word] &= ~bits;
+    if (!kBinary) m_white[word] |= bits;
+}
+
+// Turns the pixels white, in their word and its copy.
 [[gnu::always_inline]] inline void PendingWords::Whiten(const Removal& removal) {
     const std::size_t unit = removal.at / kTileRows;
     const std::size_t row = removal.at % kTileRows;
@@ -308,6 +324,12 @@ template <std::int32_t K, bool kBinary>
                 const std::size_t row = removal.at % kTileRows;
                 if ((ownRows >> row & 1) == 0) {
                     held.push_back(removal);
+                } else if (row != 0 && row != kTileRows - 1) [[likely]] {
+                    // One test for what Whiten and FlagBeyondColumn would
+                    // each test again: a row within the tile has no copy
+                    // beside another tile and no row around it beyond it.
+                    WhitenWord<kBinary>(Stored(unit, row), removal.bits);
+                    FlagBeside(unit, row, removal.bits);
                 } else {
                     Whiten(removal);
                     FlagBeyondColumn(unit, row, removal.bits);

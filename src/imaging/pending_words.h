@@ -155,6 +155,8 @@ class PendingWords {
     template <std::int32_t K, bool kBinary>
     PieceResult JudgeAndRemove(std::size_t j, std::size_t firstUnit, std::size_t endUnit,
                                std::vector<Removal>& held);
+    template <bool kBinary>
+    void WhitenWord(std::size_t word, std::uint64_t bits);
     void Whiten(const Removal& removal);
     void RemoveNow(const Removal& removal);
     void RemoveHeld();
@@ -164,6 +166,7 @@ class PendingWords {
     void FlagRowsAround(std::size_t unit, std::uint64_t rows);
     void FlagBeyondTile(std::size_t unit, std::size_t row);
     void FlagBeyondColumn(std::size_t unit, std::size_t row, std::uint64_t bits);
+    void FlagBeside(std::size_t unit, std::size_t row, std::uint64_t bits);
     void FlagAround(std::size_t unit, std::size_t row, std::uint64_t bits);
 
     // Row `row` of the column of words of flag unit `unit` in a bit set.
