@@ -37,15 +37,6 @@ static_assert(kPasses == 4);
     std::memcpy(at, &words, sizeof words);
 }
 
-// Lane i all ones where bit i of the index is set, and zero elsewhere.
-constexpr auto kLaneMasks = [] {
-    std::array<std::array<std::uint64_t, 4>, 16> masks{};
-    for (std::size_t lanes = 0; lanes < masks.size(); ++lanes) {
-        for (std::size_t i = 0; i < 4; ++i) masks[lanes][i] = 0 - (lanes >> i & 1);
-    }
-    return masks;
-}();
-
 // The pixels of the words black[0..3], one below another, that one of the
 // templates K, K + 1, K + 2 fits, given the same words of the black and the
 // white bit sets: the rows above and below a word are the words before and
@@ -287,20 +278,17 @@ template <std::int32_t K, bool kBinary>
         const std::uint64_t* const white = &m_white[Stored(unit, 0)];
         std::uint64_t* const marks = &m_marks[unit * kTileRows];
         // The rows in groups of four, each group with a flagged word judged
-        // as one: a word that is not flagged fits nothing, and its lane is
-        // dropped. The four marks are stored as they are, in one step, and a
-        // bit per row says which hold removals.
+        // as one: a word that is not flagged fits nothing, having no black
+        // pixel or the neighbours it failed on before, so its lane comes out
+        // empty without a mask. The four marks are stored as they are, in one
+        // step, and a bit per row says which hold removals.
         std::uint64_t rowsMarked = 0;
         while (flagged != 0) {
             const std::size_t group =
                 static_cast<std::size_t>(std::countr_zero(flagged)) & ~std::size_t{3};
-            const std::uint64_t lanes = flagged >> group & 0xf;
             flagged &= ~(std::uint64_t{0xf} << group);
-            const FourWords chosen = LoadFour(kLaneMasks[lanes].data());
-            const FourWords fits =
-                JudgeFourWords<K, kBinary>(black + group, white + group,
-                                           static_cast<std::ptrdiff_t>(kColumn)) &
-                chosen;
+            const FourWords fits = JudgeFourWords<K, kBinary>(black + group, white + group,
+                                                              static_cast<std::ptrdiff_t>(kColumn));
             std::memcpy(marks + group, &fits, sizeof fits);
             rowsMarked |= NonZeroLanes(fits) << group;
         }
