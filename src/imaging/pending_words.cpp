@@ -216,6 +216,10 @@ template <class Change>
 // `unit`, where a pixel `bits` at the word's edge has neighbours there.
 [[gnu::always_inline]] inline void PendingWords::FlagBeside(std::size_t unit, std::size_t row,
                                                             std::uint64_t bits) {
+    // Most removals have no pixel at either edge: one test says so.
+    constexpr std::uint64_t kEdges = 1 | std::uint64_t{1} << 63;
+    if ((bits & kEdges) == 0) [[likely]]
+        return;
     if ((bits & 1) != 0) [[unlikely]]
         FlagColumn(unit - 1, row);
     if ((bits >> 63) != 0) [[unlikely]]
