@@ -75,7 +75,10 @@ template <std::int32_t K, bool kBinary>
 
 // Bit i set where lane i of `words` is not zero.
 [[gnu::always_inline]] inline std::uint64_t NonZeroLanes(FourWords words) {
-    const FourWords bits = static_cast<FourWords>(words != 0) & FourWords{1, 2, 4, 8};
+    // The lanes that are not zero as the complement of those that are: the
+    // compiler makes "words != 0" two compares, and the complement is free in
+    // the "and" that follows.
+    const FourWords bits = ~static_cast<FourWords>(words == 0) & FourWords{1, 2, 4, 8};
     const auto halves =
         __builtin_shufflevector(bits, bits, 0, 1) | __builtin_shufflevector(bits, bits, 2, 3);
     return halves[0] | halves[1];
