@@ -84,6 +84,13 @@ template <std::int32_t K, bool kBinary>
     return halves[0] | halves[1];
 }
 
+// Bit 4 g set where group g of four rows, 4 g .. 4 g + 3, holds a bit of
+// `rows`, and no other bit.
+[[gnu::always_inline]] inline std::uint64_t GroupsOf(std::uint64_t rows) {
+    const std::uint64_t pairs = rows | rows >> 1;
+    return (pairs | pairs >> 2) & 0x1111111111111111;
+}
+
 // Bit i set where rows i - 1 .. i + 1 hold a bit of `rows`: the rows of a
 // tile's column of words to flag around removals on `rows`, but for those
 // beyond the tile.
@@ -290,10 +297,8 @@ template <std::int32_t K, bool kBinary>
         // empty without a mask. The four marks are stored as they are, in one
         // step, and a bit per row says which hold removals.
         std::uint64_t rowsMarked = 0;
-        while (flagged != 0) {
-            const std::size_t group =
-                static_cast<std::size_t>(std::countr_zero(flagged)) & ~std::size_t{3};
-            flagged &= ~(std::uint64_t{0xf} << group);
+        for (std::uint64_t groups = GroupsOf(flagged); groups != 0; groups &= groups - 1) {
+            const auto group = static_cast<std::size_t>(std::countr_zero(groups));
             const FourWords fits = JudgeFourWords<K, kBinary>(black + group, white + group,
                                                               static_cast<std::ptrdiff_t>(kColumn));
             std::memcpy(marks + group, &fits, sizeof fits);
