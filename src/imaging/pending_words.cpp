@@ -318,18 +318,18 @@ template <std::int32_t K, bool kBinary>
         // store of the one before, the same 32 bytes of flags.
         const std::size_t unit = marked[i];
         const std::uint64_t ownRows = own.RowsOf(unit);
+        const std::uint64_t ownWithinTile = ownRows & kRowsWithinTile;
         ForEachMarkOf(
-            unit, [&](const Removal& removal) __attribute__((always_inline)) {
+            unit, [&](const Removal& removal, std::size_t row) __attribute__((always_inline)) {
                 removed += std::popcount(removal.bits);
-                const std::size_t row = removal.at % kTileRows;
-                if ((ownRows >> row & 1) == 0) {
-                    held.push_back(removal);
-                } else if (row != 0 && row != kTileRows - 1) [[likely]] {
+                if ((ownWithinTile >> row & 1) != 0) [[likely]] {
                     // One test for what Whiten and FlagBeyondColumn would
                     // each test again: a row within the tile has no copy
                     // beside another tile and no row around it beyond it.
                     WhitenWord<kBinary>(Stored(unit, row), removal.bits);
                     FlagBeside(unit, row, removal.bits);
+                } else if ((ownRows >> row & 1) == 0) {
+                    held.push_back(removal);
                 } else {
                     Whiten(removal);
                     FlagBeyondColumn(unit, row, removal.bits);

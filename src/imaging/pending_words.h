@@ -67,9 +67,9 @@ class PendingWords {
             const std::size_t first = p * kPieceUnits;
             for (std::size_t i = first; i < first + m_pieceResults[p].marked; ++i) {
                 const std::size_t unit = m_marked[i];
-                ForEachMarkOf(unit, [&](const Removal& removal) {
-                    removed(unit / m_words * kTileRows + removal.at % kTileRows,
-                            (unit % m_words - 1) * 64, removal.bits);
+                ForEachMarkOf(unit, [&](const Removal& removal, std::size_t row) {
+                    removed(unit / m_words * kTileRows + row, (unit % m_words - 1) * 64,
+                            removal.bits);
                 });
             }
         }
@@ -117,6 +117,9 @@ class PendingWords {
     // four words, so that four rows judged as one lie in 32 aligned bytes.
     static constexpr std::size_t kFirstRow = 4;
     static constexpr std::size_t kColumn = kFirstRow + kTileRows + 4;
+    // A bit per row of a tile but its first and last, whose words have
+    // copies beside the tiles above and below and rows around them there.
+    static constexpr std::uint64_t kRowsWithinTile = ~std::uint64_t{0} >> 1 & ~std::uint64_t{1};
 
     // The flag units from first[edge] on and before end[edge] of removals
     // on a row within a tile (edge 0) or on its first or last row (edge 1).
@@ -132,22 +135,21 @@ class PendingWords {
             const std::uint64_t inner = unit >= first[0] && unit < end[0];
             const std::uint64_t top = unit >= first[1] && unit < end[0];
             const std::uint64_t bottom = unit >= first[0] && unit < end[1];
-            constexpr std::uint64_t kInnerRows = ~std::uint64_t{0} >> 1 & ~std::uint64_t{1};
-            return (kInnerRows & (0 - inner)) | top | bottom << (kTileRows - 1);
+            return (kRowsWithinTile & (0 - inner)) | top | bottom << (kTileRows - 1);
         }
     };
 
     OwnUnits OwnUnitsOf(std::size_t firstUnit, std::size_t endUnit) const;
 
-    // Calls removal(Removal) for each row of flag unit `unit` with removals
-    // in the last pass, top to bottom. Inlined, so that the judging passes
-    // compiled for AVX2 count bits with its instructions.
+    // Calls removal(Removal, row) for each row of flag unit `unit` with
+    // removals in the last pass, top to bottom. Inlined, so that the judging
+    // passes compiled for AVX2 count bits with its instructions.
     template <class Call>
     [[gnu::always_inline]] void ForEachMarkOf(std::size_t unit, Call removal) const {
         for (std::uint64_t rows = m_rowsMarked[unit]; rows != 0; rows &= rows - 1) {
-            const std::size_t at =
-                unit * kTileRows + static_cast<std::size_t>(std::countr_zero(rows));
-            removal(Removal{at, m_marks[at]});
+            const auto row = static_cast<std::size_t>(std::countr_zero(rows));
+            const std::size_t at = unit * kTileRows + row;
+            removal(Removal{at, m_marks[at]}, row);
         }
     }
     PieceResult JudgePiece(std::size_t j, std::size_t firstUnit, std::size_t endUnit,
