@@ -213,17 +213,9 @@ template <class Change>
     }
 }
 
-// What FlagAround flags outside rows row - 1 .. row + 1 of the unit's own
-// column of words: beyond the tile, and the columns to the left and right
-// where a pixel at the word's edge has neighbours, which few removals have.
-[[gnu::always_inline]] inline void PendingWords::FlagBeyondColumn(std::size_t unit, std::size_t row,
-                                                                  std::uint64_t bits) {
-    FlagBeyondTile(unit, row);
-    FlagBeside(unit, row, bits);
-}
-
 // The columns of words to the left and right of row `row` of flag unit
-// `unit`, where a pixel `bits` at the word's edge has neighbours there.
+// `unit`, where a pixel `bits` at the word's edge has neighbours there, which
+// few removals have.
 [[gnu::always_inline]] inline void PendingWords::FlagBeside(std::size_t unit, std::size_t row,
                                                             std::uint64_t bits) {
     // Most removals have no pixel at either edge: one test says so.
@@ -241,8 +233,8 @@ template <class Change>
 // the word's edge has neighbours.
 [[gnu::always_inline]] inline void PendingWords::FlagAround(std::size_t unit, std::size_t row,
                                                             std::uint64_t bits) {
-    FlagRowsAround(unit, std::uint64_t{1} << row);
-    FlagBeyondColumn(unit, row, bits);
+    FlagColumn(unit, row);
+    FlagBeside(unit, row, bits);
 }
 
 // Turns the pixels `bits` of the word stored at `word` white, in the word
@@ -323,16 +315,17 @@ template <std::int32_t K, bool kBinary>
             unit, [&](const Removal& removal, std::size_t row) __attribute__((always_inline)) {
                 removed += std::popcount(removal.bits);
                 if ((ownWithinTile >> row & 1) != 0) [[likely]] {
-                    // One test for what Whiten and FlagBeyondColumn would
-                    // each test again: a row within the tile has no copy
-                    // beside another tile and no row around it beyond it.
+                    // One test for what Whiten and FlagBeyondTile would each
+                    // test again: a row within the tile has no copy beside
+                    // another tile and no row around it beyond it.
                     WhitenWord<kBinary>(Stored(unit, row), removal.bits);
                     FlagBeside(unit, row, removal.bits);
                 } else if ((ownRows >> row & 1) == 0) {
                     held.push_back(removal);
                 } else {
                     Whiten(removal);
-                    FlagBeyondColumn(unit, row, removal.bits);
+                    FlagBeyondTile(unit, row);
+                    FlagBeside(unit, row, removal.bits);
                 }
             });
         const std::uint64_t kept = m_rowsMarked[unit] & ownRows;

@@ -167,7 +167,6 @@ class PendingWords {
     void FlagColumn(std::size_t unit, std::size_t row);
     void FlagRowsAround(std::size_t unit, std::uint64_t rows);
     void FlagBeyondTile(std::size_t unit, std::size_t row);
-    void FlagBeyondColumn(std::size_t unit, std::size_t row, std::uint64_t bits);
     void FlagBeside(std::size_t unit, std::size_t row, std::uint64_t bits);
     void FlagAround(std::size_t unit, std::size_t row, std::uint64_t bits);
 
