@@ -40,19 +40,20 @@ static_assert(kPasses == 4);
 // The pixels of the words black[0..3], one below another, that one of the
 // templates K, K + 1, K + 2 fits, given the same words of the black and the
 // white bit sets: the rows above and below a word are the words before and
-// after it, and the words left and right of it lie `across` words away. With
-// kBinary every pixel is black or white, and the white bits are not read.
-template <std::int32_t K, bool kBinary>
+// after it, and the columns left and right of its own are in the word, which
+// makes each neighbour one shift. With kBinary every pixel is black or white,
+// and the white bits are not read. The copies in a word's first and last
+// bits are judged in the words that own them.
+template <std::int32_t K, bool kBinary, std::uint64_t kOwnBits>
 [[gnu::always_inline]] inline FourWords JudgeFourWords(const std::uint64_t* black,
-                                                       const std::uint64_t* white,
-                                                       std::ptrdiff_t across) {
-    auto neighbours = [across](const std::uint64_t* mid, FourWords(&of)[8])
-        __attribute__((always_inline)) {
-        auto leftOf = [across](const std::uint64_t* at) __attribute__((always_inline)) {
-            return LoadFour(at) << 1 | LoadFour(at - across) >> 63;
+                                                       const std::uint64_t* white) {
+    auto neighbours =
+        [](const std::uint64_t* mid, FourWords(&of)[8]) __attribute__((always_inline)) {
+        auto leftOf = [](const std::uint64_t* at) __attribute__((always_inline)) {
+            return LoadFour(at) << 1;
         };
-        auto rightOf = [across](const std::uint64_t* at) __attribute__((always_inline)) {
-            return LoadFour(at) >> 1 | LoadFour(at + across) << 63;
+        auto rightOf = [](const std::uint64_t* at) __attribute__((always_inline)) {
+            return LoadFour(at) >> 1;
         };
         const std::uint64_t* const up = mid - 1;
         const std::uint64_t* const down = mid + 1;
@@ -67,7 +68,7 @@ template <std::int32_t K, bool kBinary>
     };
     FourWords blackOf[8];
     neighbours(black, blackOf);
-    return LoadFour(black) &
+    return (LoadFour(black) & kOwnBits) &
            FitsOf<K, kBinary>(
                blackOf, [&](FourWords(&whiteOf)[8])
                             __attribute__((always_inline)) { neighbours(white, whiteOf); });
@@ -98,13 +99,30 @@ template <std::int32_t K, bool kBinary>
     return rows | rows << 1 | rows >> 1;
 }
 
+// Bits `at` .. `at` + 63 of the words at `words`, bit `at` first; the
+// second shift in two steps, so that a shift of 0 takes nothing from the
+// next word without a branch.
+[[gnu::always_inline]] inline std::uint64_t BitsFrom(const std::uint64_t* words, std::size_t at) {
+    const std::size_t shift = at % 64;
+    return words[at / 64] >> shift | (words[at / 64 + 1] << 1) << (63 - shift);
+}
+
+// Sets bits `at` .. `at` + 63 of the words at `words` where `bits` has them
+// set.
+[[gnu::always_inline]] inline void SetBitsFrom(std::uint64_t* words, std::size_t at,
+                                               std::uint64_t bits) {
+    const std::size_t shift = at % 64;
+    words[at / 64] |= bits << shift;
+    words[at / 64 + 1] |= (bits >> 1) >> (63 - shift);
+}
+
 }  // namespace
 
 PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width,
                            std::int32_t height)
     : m_width(width),
       m_height(height),
-      m_words(BitWords(static_cast<std::size_t>(width))),
+      m_words(RowWords(width)),
       m_units(Units(width, height)),
       // The first pass, which judges every word with a black pixel, shares
       // its pieces.
@@ -119,26 +137,33 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
     m_rowsMarked = ::new (m_flags + kPasses * m_units) std::uint64_t[m_units];
     m_marked = ::new (m_rowsMarked + m_units) std::uint32_t[m_units];
     const auto w = static_cast<std::size_t>(width);
+    const std::size_t levelWords = BitWords(w);
     // Whether each thread found every pixel of its rows black or white.
     std::array<bool, 2> binary{true, true};
     ForRowPieces(width, height,
                  [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
-                     std::vector<std::uint64_t> bits(2 * m_words);
+                     // A row as read, then as the words here.
+                     std::vector<std::uint64_t> bits(2 * levelWords + 2 * m_words);
                      std::uint64_t* const black = bits.data();
-                     std::uint64_t* const white = black + m_words;
+                     std::uint64_t* const white = black + levelWords;
+                     std::uint64_t* const blackWords = white + levelWords;
+                     std::uint64_t* const whiteWords = blackWords + m_words;
                      for (auto row = static_cast<std::size_t>(firstRow);
                           row < static_cast<std::size_t>(endRow); ++row) {
                          ReadLevelBits(plane + row * w * 3, w, black, white);
                          if (!EveryColumnSet(black, white, w))
                              binary[static_cast<std::size_t>(worker)] = false;
-                         // Word x of the row lies in flag unit first + x.
+                         WordsOfRow(black, blackWords, m_words);
+                         WordsOfRow(white, whiteWords, m_words);
+                         // Word x of the row lies in flag unit first + x; the
+                         // padding words stay white.
                          const std::size_t first = row / kTileRows * m_words;
                          const std::size_t inTile = row % kTileRows;
-                         for (std::size_t x = 0; x < m_words; ++x) {
+                         for (std::size_t x = 1; x + 1 < m_words; ++x) {
                              ForWordAndCopy(m_black, first + x, inTile,
-                                            [&](std::uint64_t& word) { word = black[x]; });
+                                            [&](std::uint64_t& word) { word = blackWords[x]; });
                              ForWordAndCopy(m_white, first + x, inTile,
-                                            [&](std::uint64_t& word) { word = white[x]; });
+                                            [&](std::uint64_t& word) { word = whiteWords[x]; });
                          }
                      }
                  });
@@ -147,18 +172,31 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
     for (std::size_t unit = 0; unit < m_units; ++unit) {
         std::uint64_t flagged = 0;
         for (std::size_t row = 0; row < kTileRows; ++row) {
-            flagged |= static_cast<std::uint64_t>(m_black[Stored(unit, row)] != 0) << row;
+            flagged |= static_cast<std::uint64_t>((m_black[Stored(unit, row)] & kOwnBits) != 0)
+                       << row;
         }
         for (std::size_t j = 0; j < kPasses; ++j) m_flags[unit * kPasses + j] = flagged;
     }
 }
 
+void PendingWords::WordsOfRow(const std::uint64_t* bits, std::uint64_t* words, std::size_t count) {
+    for (std::size_t x = 1; x + 1 < count; ++x) words[x] = BitsFrom(bits, LevelBitOfWord(x));
+}
+
+void PendingWords::RowOfWords(const std::uint64_t* words, std::size_t count, std::uint64_t* bits,
+                              std::size_t bitWords) {
+    std::fill_n(bits, bitWords, 0);
+    for (std::size_t x = 1; x + 1 < count; ++x) {
+        SetBitsFrom(bits, LevelBitOfWord(x) + 1, (words[x] & kOwnBits) >> 1);
+    }
+}
+
 // Which flag units' removals change, read or flag only words that no piece
 // but the one of flag units firstUnit..endUnit-1 judges, flags or removes
-// from. A removal changes its own column of words and flags that column and
-// those beside it; on a tile's first row it does the same in the tile above,
-// a row of columns back, and on its last row in the tile below. A judgement
-// reads its own column and those beside it.
+// from. A removal changes and flags its own column of words and those beside
+// it; on a tile's first row it does the same in the tile above, a row of
+// columns back, and on its last row in the tile below. A judgement reads its
+// own column alone.
 PendingWords::OwnUnits PendingWords::OwnUnitsOf(std::size_t firstUnit, std::size_t endUnit) const {
     const std::size_t inTile = 1;
     const std::size_t acrossTiles = m_words + 1;
@@ -214,27 +252,24 @@ template <class Change>
 }
 
 // The columns of words to the left and right of row `row` of flag unit
-// `unit`, where a pixel `bits` at the word's edge has neighbours there, which
-// few removals have.
-[[gnu::always_inline]] inline void PendingWords::FlagBeside(std::size_t unit, std::size_t row,
-                                                            std::uint64_t bits) {
+// `unit`, where a pixel `bits` removed at the edge of the word's own columns
+// has a copy and neighbours, which few removals have: the copy turns white
+// and the words around it are flagged.
+[[gnu::always_inline]] inline void PendingWords::ChangeBeside(std::size_t unit, std::size_t row,
+                                                              std::uint64_t bits) {
     // Most removals have no pixel at either edge: one test says so.
-    constexpr std::uint64_t kEdges = 1 | std::uint64_t{1} << 63;
-    if ((bits & kEdges) == 0) [[likely]]
+    constexpr std::uint64_t kFirstOwn = 2;
+    constexpr std::uint64_t kLastOwn = std::uint64_t{1} << kOwnColumns;
+    if ((bits & (kFirstOwn | kLastOwn)) == 0) [[likely]]
         return;
-    if ((bits & 1) != 0) [[unlikely]]
+    if ((bits & kFirstOwn) != 0) [[unlikely]] {
+        Whiten(unit - 1, row, std::uint64_t{1} << 63);
         FlagColumn(unit - 1, row);
-    if ((bits >> 63) != 0) [[unlikely]]
+    }
+    if ((bits & kLastOwn) != 0) [[unlikely]] {
+        Whiten(unit + 1, row, 1);
         FlagColumn(unit + 1, row);
-}
-
-// Flags around the pixels `bits` of row `row` of flag unit `unit`: the words
-// above, at and below them, and those to the left and right where a pixel at
-// the word's edge has neighbours.
-[[gnu::always_inline]] inline void PendingWords::FlagAround(std::size_t unit, std::size_t row,
-                                                            std::uint64_t bits) {
-    FlagColumn(unit, row);
-    FlagBeside(unit, row, bits);
+    }
 }
 
 // Turns the pixels `bits` of the word stored at `word` white, in the word
@@ -246,19 +281,21 @@ template <bool kBinary>
     if (!kBinary) m_white[word] |= bits;
 }
 
-// Turns the pixels white, in their word and its copy.
-[[gnu::always_inline]] inline void PendingWords::Whiten(const Removal& removal) {
-    const std::size_t unit = removal.at / kTileRows;
-    const std::size_t row = removal.at % kTileRows;
-    ForWordAndCopy(m_black, unit, row, [&](std::uint64_t& word) { word &= ~removal.bits; });
-    if (!m_binary)
-        ForWordAndCopy(m_white, unit, row, [&](std::uint64_t& word) { word |= removal.bits; });
+// Turns the pixels `bits` of row `row` of flag unit `unit` white, in their
+// word and its copy.
+[[gnu::always_inline]] inline void PendingWords::Whiten(std::size_t unit, std::size_t row,
+                                                        std::uint64_t bits) {
+    ForWordAndCopy(m_black, unit, row, [&](std::uint64_t& word) { word &= ~bits; });
+    if (!m_binary) ForWordAndCopy(m_white, unit, row, [&](std::uint64_t& word) { word |= bits; });
 }
 
-// Turns the pixels white and flags around them.
+// Turns the pixels white, their copies beside too, and flags around them.
 [[gnu::always_inline]] inline void PendingWords::RemoveNow(const Removal& removal) {
-    Whiten(removal);
-    FlagAround(removal.at / kTileRows, removal.at % kTileRows, removal.bits);
+    const std::size_t unit = removal.at / kTileRows;
+    const std::size_t row = removal.at % kTileRows;
+    Whiten(unit, row, removal.bits);
+    FlagColumn(unit, row);
+    ChangeBeside(unit, row, removal.bits);
 }
 
 void PendingWords::RemoveHeld() {
@@ -291,8 +328,8 @@ template <std::int32_t K, bool kBinary>
         std::uint64_t rowsMarked = 0;
         for (std::uint64_t groups = GroupsOf(flagged); groups != 0; groups &= groups - 1) {
             const auto group = static_cast<std::size_t>(std::countr_zero(groups));
-            const FourWords fits = JudgeFourWords<K, kBinary>(black + group, white + group,
-                                                              static_cast<std::ptrdiff_t>(kColumn));
+            const FourWords fits =
+                JudgeFourWords<K, kBinary, kOwnBits>(black + group, white + group);
             std::memcpy(marks + group, &fits, sizeof fits);
             rowsMarked |= NonZeroLanes(fits) << group;
         }
@@ -319,13 +356,13 @@ template <std::int32_t K, bool kBinary>
                     // test again: a row within the tile has no copy beside
                     // another tile and no row around it beyond it.
                     WhitenWord<kBinary>(Stored(unit, row), removal.bits);
-                    FlagBeside(unit, row, removal.bits);
+                    ChangeBeside(unit, row, removal.bits);
                 } else if ((ownRows >> row & 1) == 0) {
                     held.push_back(removal);
                 } else {
-                    Whiten(removal);
+                    Whiten(unit, row, removal.bits);
                     FlagBeyondTile(unit, row);
-                    FlagBeside(unit, row, removal.bits);
+                    ChangeBeside(unit, row, removal.bits);
                 }
             });
         const std::uint64_t kept = m_rowsMarked[unit] & ownRows;
@@ -379,24 +416,37 @@ std::int32_t PendingWords::RunPass(std::size_t j) {
 void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy,
                                std::uint32_t* painted) const {
     const auto w = static_cast<std::size_t>(m_width);
-    // The columns of the last word that lie in the row.
+    const std::size_t levelWords = BitWords(w);
+    // The columns of the last word of a row read by ReadLevelBits that lie
+    // in the row.
     const std::size_t last = 1 + (w - 1) / 64;
     const std::uint64_t inRow = ~std::uint64_t{0} >> (63 - (w - 1) % 64);
     ForRowPieces(m_width, m_height, [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
-        std::vector<std::uint64_t> removed(2 * m_words);
+        // The removed pixels of a row as read, the plane's white bits or
+        // the black bits left as read, and the words here they come from.
+        std::vector<std::uint64_t> bits(2 * levelWords + m_words);
+        std::uint64_t* const removed = bits.data();
+        std::uint64_t* const other = removed + levelWords;
+        std::uint64_t* const words = other + levelWords;
         for (auto row = static_cast<std::size_t>(firstRow); row < static_cast<std::size_t>(endRow);
              ++row) {
             // Word x of the row lies in the column of words of unit first + x.
             const std::size_t first = row / kTileRows * m_words;
-            auto black = [&](std::size_t x) { return m_black[Stored(first + x, row % kTileRows)]; };
+            const std::size_t inTile = row % kTileRows;
             if (m_binary) {
-                for (std::size_t x = 1; x <= last; ++x) {
-                    removed[x] = ~(m_white[Stored(first + x, row % kTileRows)] | black(x));
+                for (std::size_t x = 1; x + 1 < m_words; ++x) {
+                    const std::size_t at = Stored(first + x, inTile);
+                    words[x] = ~(m_white[at] | m_black[at]);
                 }
+                RowOfWords(words, m_words, removed, levelWords);
                 removed[last] &= inRow;
             } else {
-                ReadLevelBits(plane + row * w * 3, w, removed.data(), removed.data() + m_words);
-                for (std::size_t x = 0; x < m_words; ++x) removed[x] &= ~black(x);
+                ReadLevelBits(plane + row * w * 3, w, removed, other);
+                for (std::size_t x = 1; x + 1 < m_words; ++x) {
+                    words[x] = m_black[Stored(first + x, inTile)];
+                }
+                RowOfWords(words, m_words, other, levelWords);
+                for (std::size_t x = 0; x < levelWords; ++x) removed[x] &= ~other[x];
             }
             WhitenRowAndCopy(plane + row * w * 3, copy + row * w * 3, &removed[1], w);
             if (painted != nullptr) {

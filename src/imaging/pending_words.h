@@ -1,13 +1,16 @@
 // Internal to the imaging library: the state of thinning until stable, as
-// bit sets of the whole image judged a word of 64 pixels at a time
-// (thin_judge.h). The words are held in tiles of 64 rows: the words of one
-// column of words in a tile lie one after another, top to bottom, with a copy
-// of the row above the tile before them and of the row below after them, and
-// the columns of a tile follow each other, the tiles too. So the rows above
-// and below a word are the words before and after it, and four words one
-// below another are judged as one: the removals of a pass mostly lie on
-// edges that run down the picture, a pixel or two to a row, where four words
-// side by side would hold one flagged word.
+// bit sets of the whole image judged a word at a time (thin_judge.h). A word
+// holds 62 columns of its own, in bits 1 to 62, and a copy of the column on
+// either side of them, in bits 0 and 63, so that a pixel's left and right
+// neighbours are one shift away, without the words beside it. The words are
+// held in tiles of 64 rows: the words of one column of words in a tile lie
+// one after another, top to bottom, with a copy of the row above the tile
+// before them and of the row below after them, and the columns of a tile
+// follow each other, the tiles too. So the rows above and below a word are
+// the words before and after it, and four words one below another are
+// judged as one: the removals of a pass mostly lie on edges that run down the
+// picture, a pixel or two to a row, where four words side by side would hold
+// one flagged word.
 //
 // Per pass a bit per word says that the word holds a pixel the pass must
 // judge; the bits of a tile's column of words make one flag unit. At first
@@ -27,8 +30,8 @@
 // they lie in memory, and removes what a piece's judgements found once the
 // piece is judged, while its words are still in the cache. A pass with many
 // words shares its pieces with a second thread, each piece judging its words
-// as the pass found them: removals whose words another piece reads or flags
-// are held until every piece is done.
+// as the pass found them: removals whose words another piece reads, changes
+// or flags are held until every piece is done.
 #pragma once
 
 #include <bit>
@@ -68,8 +71,8 @@ class PendingWords {
             for (std::size_t i = first; i < first + m_pieceResults[p].marked; ++i) {
                 const std::size_t unit = m_marked[i];
                 ForEachMarkOf(unit, [&](const Removal& removal, std::size_t row) {
-                    removed(unit / m_words * kTileRows + row, (unit % m_words - 1) * 64,
-                            removal.bits);
+                    removed(unit / m_words * kTileRows + row, (unit % m_words - 1) * kOwnColumns,
+                            removal.bits >> 1);
                 });
             }
         }
@@ -111,6 +114,13 @@ class PendingWords {
 
     // Rows of a tile: the words of a flag unit.
     static constexpr std::size_t kTileRows = 64;
+    // The columns a word holds of its own, in the bits kOwnBits: column
+    // (x - 1) * kOwnColumns + i - 1 is bit i of word x of a row, whose word
+    // 0 and last word are white padding. Bits 0 and 63 are copies of the
+    // last column of the word to the left and the first of the word to the
+    // right.
+    static constexpr std::size_t kOwnColumns = 62;
+    static constexpr std::uint64_t kOwnBits = ~std::uint64_t{0} >> 1 & ~std::uint64_t{1};
     // Where a tile's column of words holds its first row, and how many words
     // it takes: the copy of the row above the tile comes just before, the
     // copy of the row below just after, and the column takes whole groups of
@@ -159,7 +169,7 @@ class PendingWords {
                                std::vector<Removal>& held);
     template <bool kBinary>
     void WhitenWord(std::size_t word, std::uint64_t bits);
-    void Whiten(const Removal& removal);
+    void Whiten(std::size_t unit, std::size_t row, std::uint64_t bits);
     void RemoveNow(const Removal& removal);
     void RemoveHeld();
     template <class Change>
@@ -167,19 +177,33 @@ class PendingWords {
     void FlagColumn(std::size_t unit, std::size_t row);
     void FlagRowsAround(std::size_t unit, std::uint64_t rows);
     void FlagBeyondTile(std::size_t unit, std::size_t row);
-    void FlagBeside(std::size_t unit, std::size_t row, std::uint64_t bits);
-    void FlagAround(std::size_t unit, std::size_t row, std::uint64_t bits);
+    void ChangeBeside(std::size_t unit, std::size_t row, std::uint64_t bits);
+
+    // The bit of a row read by ReadLevelBits (level_bits.h) that is bit 0 of
+    // word x of the row here, for x from 1 on.
+    static std::size_t LevelBitOfWord(std::size_t x) { return (x - 1) * kOwnColumns + 63; }
+
+    // The words 1 .. count - 2 of a row here from its `bits` as
+    // ReadLevelBits reads them, and back: the own columns of each word,
+    // the bits of the others 0.
+    static void WordsOfRow(const std::uint64_t* bits, std::uint64_t* words, std::size_t count);
+    static void RowOfWords(const std::uint64_t* words, std::size_t count, std::uint64_t* bits,
+                           std::size_t bitWords);
 
     // Row `row` of the column of words of flag unit `unit` in a bit set.
     static std::size_t Stored(std::size_t unit, std::size_t row) {
         return unit * kColumn + kFirstRow + row;
     }
 
-    // A tile's column of words per 64 columns of the row and its two
-    // padding words, for every tile.
+    // The words of a row: one per kOwnColumns columns and the two padding
+    // words.
+    static std::size_t RowWords(std::int32_t width) {
+        return (static_cast<std::size_t>(width) + kOwnColumns - 1) / kOwnColumns + 2;
+    }
+
+    // A tile's column of words per word of a row, for every tile.
     static std::size_t Units(std::int32_t width, std::int32_t height) {
-        return BitWords(static_cast<std::size_t>(width)) *
-               ((static_cast<std::size_t>(height) + kTileRows - 1) / kTileRows);
+        return RowWords(width) * ((static_cast<std::size_t>(height) + kTileRows - 1) / kTileRows);
     }
 
     std::int32_t m_width;
