@@ -1,5 +1,7 @@
 #include "imaging/level_bits.h"
 
+#include <algorithm>
+
 #include "imaging/geometry.h"
 #include "imaging/pixel_lanes_avx2.h"
 #include "imaging/row_driver.h"
@@ -28,6 +30,40 @@ void PlainLevelBits(const std::uint8_t* pixels, std::size_t columns, std::uint64
 TESSILO_AVX2 inline std::uint32_t EqualBytes(__m256i levels, __m256i of) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(levels, of)));
 }
+
+// The black and white words of the 64 pixels at `at`.
+TESSILO_AVX2 inline void ReadWordAvx2(const std::uint8_t* at, std::uint64_t& black,
+                                      std::uint64_t& white) {
+    const __m256i low = LoadLevels(at);
+    const __m256i high = LoadLevels(at + 96);
+    const __m256i none = _mm256_setzero_si256();
+    const __m256i allSet = _mm256_set1_epi8(-1);
+    black = EqualBytes(low, none) | std::uint64_t{EqualBytes(high, none)} << 32;
+    white = EqualBytes(low, allSet) | std::uint64_t{EqualBytes(high, allSet)} << 32;
+}
+
+// ReadLevelBitsEvery for a row of 64 columns or more: a word that starts
+// before the row or ends past it is read from the 64 columns that start or
+// end it and shifted into place.
+TESSILO_AVX2 void ReadLevelBitsEveryAvx2(std::size_t step, const std::uint8_t* pixels,
+                                         std::size_t count, std::size_t words, std::uint64_t* black,
+                                         std::uint64_t* white) {
+    ReadWordAvx2(pixels, black[1], white[1]);
+    black[1] <<= 1;
+    white[1] <<= 1;
+    std::size_t x = 2;
+    for (; x + 1 < words && (x - 1) * step + 63 <= count; ++x) {
+        ReadWordAvx2(pixels + 3 * ((x - 1) * step - 1), black[x], white[x]);
+    }
+    for (; x + 1 < words; ++x) {
+        const std::size_t start = (x - 1) * step - 1;
+        black[x] = white[x] = 0;
+        if (start >= count) continue;
+        ReadWordAvx2(pixels + 3 * (count - 64), black[x], white[x]);
+        black[x] >>= start - (count - 64);
+        white[x] >>= start - (count - 64);
+    }
+}
 #endif
 
 // The words of a row from its pixels; the AVX2 form takes whole words of 64
@@ -44,15 +80,9 @@ struct LevelBitsRule {
 #if TESSILO_HAS_AVX2_FORMS
     TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
         const std::size_t whole = run.InWholeSteps(64);
-        const __m256i allSet = _mm256_set1_epi8(-1);
         for (std::size_t c = 0; c < whole; c += 64) {
-            const std::uint8_t* at = pixels + run.offset + 3 * c;
             const std::size_t word = (run.index + c) / 64;
-            const __m256i low = LoadLevels(at);
-            const __m256i high = LoadLevels(at + 96);
-            const __m256i none = _mm256_setzero_si256();
-            black[word] = EqualBytes(low, none) | std::uint64_t{EqualBytes(high, none)} << 32;
-            white[word] = EqualBytes(low, allSet) | std::uint64_t{EqualBytes(high, allSet)} << 32;
+            ReadWordAvx2(pixels + run.offset + 3 * c, black[word], white[word]);
         }
         return whole;
     }
@@ -77,4 +107,30 @@ bool EveryColumnSet(const std::uint64_t* black, const std::uint64_t* white, std:
     const std::uint64_t rest = (std::uint64_t{1} << (count % 64)) - 1;
     missing |= rest & ~(black[full + 1] | white[full + 1]);
     return missing == 0;
+}
+
+void ReadLevelBitsEvery(std::size_t step, const std::uint8_t* pixels, std::size_t count,
+                        std::size_t words, std::uint64_t* black, std::uint64_t* white) {
+    black[0] = white[0] = 0;
+    black[words - 1] = white[words - 1] = 0;
+#if TESSILO_HAS_AVX2_FORMS
+    if (UseAvx2Forms() && count >= 64 && words >= 3) {
+        ReadLevelBitsEveryAvx2(step, pixels, count, words, black, white);
+        return;
+    }
+#endif
+    // Word 1 starts a column before the row, and the last ones may end past
+    // it.
+    for (std::size_t x = 1; x + 1 < words; ++x) {
+        const std::size_t first = x == 1 ? 0 : (x - 1) * step - 1;
+        const std::size_t shift = x == 1 ? 1 : 0;
+        std::uint64_t blackWord = 0;
+        std::uint64_t whiteWord = 0;
+        if (first < count) {
+            const std::size_t columns = std::min(count - first, 64 - shift);
+            PlainLevelBits(pixels + 3 * first, columns, &blackWord, &whiteWord);
+        }
+        black[x] = blackWord << shift;
+        white[x] = whiteWord << shift;
+    }
 }

@@ -17,6 +17,14 @@ constexpr std::size_t BitWords(std::size_t count) { return (count + 63) / 64 + 2
 void ReadLevelBits(const std::uint8_t* pixels, std::size_t count, std::uint64_t* black,
                    std::uint64_t* white);
 
+// Fills words 1 .. words - 2 of each set with 64 columns each of the `count`
+// packed pixels at `pixels`, word x with those from column (x - 1) * step - 1
+// on, so that words overlap where `step` is under 64: bit i of word x is
+// column (x - 1) * step - 1 + i. Columns outside the row set neither bit;
+// words 0 and words - 1 are kept 0.
+void ReadLevelBitsEvery(std::size_t step, const std::uint8_t* pixels, std::size_t count,
+                        std::size_t words, std::uint64_t* black, std::uint64_t* white);
+
 // Whether every one of the `count` columns of a row read by ReadLevelBits is
 // black or white.
 bool EveryColumnSet(const std::uint64_t* black, const std::uint64_t* white, std::size_t count);

@@ -99,23 +99,6 @@ template <std::int32_t K, bool kBinary, std::uint64_t kOwnBits>
     return rows | rows << 1 | rows >> 1;
 }
 
-// Bits `at` .. `at` + 63 of the words at `words`, bit `at` first; the
-// second shift in two steps, so that a shift of 0 takes nothing from the
-// next word without a branch.
-[[gnu::always_inline]] inline std::uint64_t BitsFrom(const std::uint64_t* words, std::size_t at) {
-    const std::size_t shift = at % 64;
-    return words[at / 64] >> shift | (words[at / 64 + 1] << 1) << (63 - shift);
-}
-
-// Sets bits `at` .. `at` + 63 of the words at `words` where `bits` has them
-// set.
-[[gnu::always_inline]] inline void SetBitsFrom(std::uint64_t* words, std::size_t at,
-                                               std::uint64_t bits) {
-    const std::size_t shift = at % 64;
-    words[at / 64] |= bits << shift;
-    words[at / 64 + 1] |= (bits >> 1) >> (63 - shift);
-}
-
 }  // namespace
 
 PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width,
@@ -137,36 +120,35 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
     m_rowsMarked = ::new (m_flags + kPasses * m_units) std::uint64_t[m_units];
     m_marked = ::new (m_rowsMarked + m_units) std::uint32_t[m_units];
     const auto w = static_cast<std::size_t>(width);
-    const std::size_t levelWords = BitWords(w);
+    // The own columns of the last word of a row that lie in the row.
+    const std::size_t lastWord = m_words - 2;
+    const std::uint64_t lastInRow =
+        kOwnBits & ~(~std::uint64_t{1} << (w - (lastWord - 1) * kOwnColumns));
     // Whether each thread found every pixel of its rows black or white.
     std::array<bool, 2> binary{true, true};
-    ForRowPieces(width, height,
-                 [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
-                     // A row as read, then as the words here.
-                     std::vector<std::uint64_t> bits(2 * levelWords + 2 * m_words);
-                     std::uint64_t* const black = bits.data();
-                     std::uint64_t* const white = black + levelWords;
-                     std::uint64_t* const blackWords = white + levelWords;
-                     std::uint64_t* const whiteWords = blackWords + m_words;
-                     for (auto row = static_cast<std::size_t>(firstRow);
-                          row < static_cast<std::size_t>(endRow); ++row) {
-                         ReadLevelBits(plane + row * w * 3, w, black, white);
-                         if (!EveryColumnSet(black, white, w))
-                             binary[static_cast<std::size_t>(worker)] = false;
-                         WordsOfRow(black, blackWords, m_words);
-                         WordsOfRow(white, whiteWords, m_words);
-                         // Word x of the row lies in flag unit first + x; the
-                         // padding words stay white.
-                         const std::size_t first = row / kTileRows * m_words;
-                         const std::size_t inTile = row % kTileRows;
-                         for (std::size_t x = 1; x + 1 < m_words; ++x) {
-                             ForWordAndCopy(m_black, first + x, inTile,
-                                            [&](std::uint64_t& word) { word = blackWords[x]; });
-                             ForWordAndCopy(m_white, first + x, inTile,
-                                            [&](std::uint64_t& word) { word = whiteWords[x]; });
-                         }
-                     }
-                 });
+    ForRowPieces(
+        width, height, [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
+            std::vector<std::uint64_t> bits(2 * m_words);
+            std::uint64_t* const black = bits.data();
+            std::uint64_t* const white = black + m_words;
+            for (auto row = static_cast<std::size_t>(firstRow);
+                 row < static_cast<std::size_t>(endRow); ++row) {
+                ReadLevelBitsEvery(kOwnColumns, plane + row * w * 3, w, m_words, black, white);
+                // Word x of the row lies in flag unit first + x; the
+                // padding words stay white.
+                const std::size_t first = row / kTileRows * m_words;
+                const std::size_t inTile = row % kTileRows;
+                std::uint64_t neither = ~(black[lastWord] | white[lastWord]) & lastInRow;
+                for (std::size_t x = 1; x <= lastWord; ++x) {
+                    if (x < lastWord) neither |= ~(black[x] | white[x]) & kOwnBits;
+                    ForWordAndCopy(m_black, first + x, inTile,
+                                   [&](std::uint64_t& word) { word = black[x]; });
+                    ForWordAndCopy(m_white, first + x, inTile,
+                                   [&](std::uint64_t& word) { word = white[x]; });
+                }
+                if (neither != 0) binary[static_cast<std::size_t>(worker)] = false;
+            }
+        });
     m_binary = binary[0] && binary[1];
     // A word without black pixels has none to judge, now or ever.
     for (std::size_t unit = 0; unit < m_units; ++unit) {
@@ -179,15 +161,32 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
     }
 }
 
-void PendingWords::WordsOfRow(const std::uint64_t* bits, std::uint64_t* words, std::size_t count) {
-    for (std::size_t x = 1; x + 1 < count; ++x) words[x] = BitsFrom(bits, LevelBitOfWord(x));
-}
-
-void PendingWords::RowOfWords(const std::uint64_t* words, std::size_t count, std::uint64_t* bits,
-                              std::size_t bitWords) {
-    std::fill_n(bits, bitWords, 0);
+template <class WordOf>
+void PendingWords::LayOutRow(WordOf wordOf, std::size_t count, std::uint64_t* bits,
+                             std::size_t bitWords) {
+    // The own columns of word x start at column (x - 1) * kOwnColumns, bit
+    // 64 on of the row read; they gather in `pending`, whose first `held`
+    // bits wait, and each word of the row is stored once it is full.
+    static_assert(kOwnColumns < 64);
+    bits[0] = 0;
+    std::size_t out = 1;
+    std::uint64_t pending = 0;
+    std::size_t held = 0;
     for (std::size_t x = 1; x + 1 < count; ++x) {
-        SetBitsFrom(bits, LevelBitOfWord(x) + 1, (words[x] & kOwnBits) >> 1);
+        const std::uint64_t own = (wordOf(x) & kOwnBits) >> 1;
+        pending |= own << held;
+        if (held + kOwnColumns < 64) {
+            held += kOwnColumns;
+            continue;
+        }
+        bits[out++] = pending;
+        // held is at least 2 here.
+        pending = own >> (64 - held);
+        held -= 64 - kOwnColumns;
+    }
+    for (; out < bitWords; ++out) {
+        bits[out] = pending;
+        pending = 0;
     }
 }
 
@@ -422,30 +421,26 @@ void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy,
     const std::size_t last = 1 + (w - 1) / 64;
     const std::uint64_t inRow = ~std::uint64_t{0} >> (63 - (w - 1) % 64);
     ForRowPieces(m_width, m_height, [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
-        // The removed pixels of a row as read, the plane's white bits or
-        // the black bits left as read, and the words here they come from.
-        std::vector<std::uint64_t> bits(2 * levelWords + m_words);
+        // The removed pixels of a row as read, and the plane's white bits
+        // or the black bits left as read.
+        std::vector<std::uint64_t> bits(2 * levelWords);
         std::uint64_t* const removed = bits.data();
         std::uint64_t* const other = removed + levelWords;
-        std::uint64_t* const words = other + levelWords;
         for (auto row = static_cast<std::size_t>(firstRow); row < static_cast<std::size_t>(endRow);
              ++row) {
-            // Word x of the row lies in the column of words of unit first + x.
-            const std::size_t first = row / kTileRows * m_words;
-            const std::size_t inTile = row % kTileRows;
+            // Word x of the row lies in the column of words of unit first + x,
+            // kColumn words after word x - 1.
+            const std::size_t at = Stored(row / kTileRows * m_words, row % kTileRows);
+            const std::uint64_t* const black = m_black + at;
+            const std::uint64_t* const white = m_white + at;
             if (m_binary) {
-                for (std::size_t x = 1; x + 1 < m_words; ++x) {
-                    const std::size_t at = Stored(first + x, inTile);
-                    words[x] = ~(m_white[at] | m_black[at]);
-                }
-                RowOfWords(words, m_words, removed, levelWords);
+                LayOutRow([=](std::size_t x) { return ~(white[x * kColumn] | black[x * kColumn]); },
+                          m_words, removed, levelWords);
                 removed[last] &= inRow;
             } else {
                 ReadLevelBits(plane + row * w * 3, w, removed, other);
-                for (std::size_t x = 1; x + 1 < m_words; ++x) {
-                    words[x] = m_black[Stored(first + x, inTile)];
-                }
-                RowOfWords(words, m_words, other, levelWords);
+                LayOutRow([=](std::size_t x) { return black[x * kColumn]; }, m_words, other,
+                          levelWords);
                 for (std::size_t x = 0; x < levelWords; ++x) removed[x] &= ~other[x];
             }
             WhitenRowAndCopy(plane + row * w * 3, copy + row * w * 3, &removed[1], w);

@@ -179,16 +179,12 @@ class PendingWords {
     void FlagBeyondTile(std::size_t unit, std::size_t row);
     void ChangeBeside(std::size_t unit, std::size_t row, std::uint64_t bits);
 
-    // The bit of a row read by ReadLevelBits (level_bits.h) that is bit 0 of
-    // word x of the row here, for x from 1 on.
-    static std::size_t LevelBitOfWord(std::size_t x) { return (x - 1) * kOwnColumns + 63; }
-
-    // The words 1 .. count - 2 of a row here from its `bits` as
-    // ReadLevelBits reads them, and back: the own columns of each word,
-    // the bits of the others 0.
-    static void WordsOfRow(const std::uint64_t* bits, std::uint64_t* words, std::size_t count);
-    static void RowOfWords(const std::uint64_t* words, std::size_t count, std::uint64_t* bits,
-                           std::size_t bitWords);
+    // The own columns of the words wordOf(1) .. wordOf(count - 2) of a row
+    // here laid out as ReadLevelBits (level_bits.h) reads a row into
+    // `bitWords` words.
+    template <class WordOf>
+    static void LayOutRow(WordOf wordOf, std::size_t count, std::uint64_t* bits,
+                          std::size_t bitWords);
 
     // Row `row` of the column of words of flag unit `unit` in a bit set.
     static std::size_t Stored(std::size_t unit, std::size_t row) {
