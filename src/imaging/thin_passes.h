@@ -9,12 +9,13 @@
 // row changes, so it can work in place and still judge every pixel on the
 // image as it was when the pass began; a whole sweep runs its four passes a
 // couple of rows apart over one ring of such rows. ThinToStable holds a
-// packed image as bit sets from the start and judges, 64 pixels at a time,
-// every word with a black pixel in the first sweep and after that only the
-// words of pixels one of whose neighbours was removed since that pass ran
-// last: every other pixel has a neighbourhood that fits no better than the
-// one it failed on before, and the templates look at the neighbourhood
-// alone. The planes take its result at the end.
+// packed image as bit sets from the start and judges, a word of 62 pixels
+// and their two neighbours at a time, every word with a black pixel in the
+// first sweep and after that only the words of pixels one of whose
+// neighbours was removed since that pass ran last: every other pixel has a
+// neighbourhood that fits no better than the one it failed on before, and
+// the templates look at the neighbourhood alone. The planes take its result
+// at the end.
 //
 // The results, first and second plane both, are byte for byte those of the
 // plain sweeps. The bit sets of ThinToStable take a block of their own.
