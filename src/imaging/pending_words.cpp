@@ -428,8 +428,7 @@ void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy,
         std::uint64_t* const other = removed + levelWords;
         for (auto row = static_cast<std::size_t>(firstRow); row < static_cast<std::size_t>(endRow);
              ++row) {
-            // Word x of the row lies in the column of words of unit first + x,
-            // kColumn words after word x - 1.
+            // Word x of the row is stored kColumn words after word x - 1.
             const std::size_t at = Stored(row / kTileRows * m_words, row % kTileRows);
             const std::uint64_t* const black = m_black + at;
             const std::uint64_t* const white = m_white + at;
