@@ -139,8 +139,10 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
                 const std::size_t first = row / kTileRows * m_words;
                 const std::size_t inTile = row % kTileRows;
                 std::uint64_t neither = ~(black[lastWord] | white[lastWord]) & lastInRow;
+                for (std::size_t x = 1; x < lastWord; ++x) {
+                    neither |= ~(black[x] | white[x]) & kOwnBits;
+                }
                 for (std::size_t x = 1; x <= lastWord; ++x) {
-                    if (x < lastWord) neither |= ~(black[x] | white[x]) & kOwnBits;
                     ForWordAndCopy(m_black, first + x, inTile,
                                    [&](std::uint64_t& word) { word = black[x]; });
                     ForWordAndCopy(m_white, first + x, inTile,
