@@ -74,14 +74,25 @@ template <std::int32_t K, bool kBinary, std::uint64_t kOwnBits>
                             __attribute__((always_inline)) { neighbours(white, whiteOf); });
 }
 
-// Bit i set where lane i of `words` is not zero.
-[[gnu::always_inline]] inline std::uint64_t NonZeroLanes(FourWords words) {
-    // The lanes that are not zero as the complement of those that are: the
-    // compiler makes "words != 0" two compares, and the complement is free in
-    // the "and" that follows.
-    const FourWords bits = ~static_cast<FourWords>(words == 0) & FourWords{1, 2, 4, 8};
+// Bit r of a tile's rows, for each row r: the four from row g on, loaded as
+// one, are the rows that a group of four from row g holds, lane by lane.
+alignas(32) constexpr std::array<std::uint64_t, 64> kRowBit = [] {
+    std::array<std::uint64_t, 64> bits{};
+    for (std::size_t r = 0; r < bits.size(); ++r) bits[r] = std::uint64_t{1} << r;
+    return bits;
+}();
+
+// The rows of the group of four from row `group` whose lane of `words` is not
+// zero, lane by lane: the complement of those that are, as the compiler makes
+// "words != 0" two compares, and the complement is free in the "and".
+[[gnu::always_inline]] inline FourWords RowsNotZero(FourWords words, std::size_t group) {
+    return ~static_cast<FourWords>(words == 0) & LoadFour(&kRowBit[group]);
+}
+
+// The bits of any lane of `words`.
+[[gnu::always_inline]] inline std::uint64_t OrLanes(FourWords words) {
     const auto halves =
-        __builtin_shufflevector(bits, bits, 0, 1) | __builtin_shufflevector(bits, bits, 2, 3);
+        __builtin_shufflevector(words, words, 0, 1) | __builtin_shufflevector(words, words, 2, 3);
     return halves[0] | halves[1];
 }
 
@@ -273,13 +284,15 @@ template <class Change>
     }
 }
 
-// Turns the pixels `bits` of the word stored at `word` white, in the word
-// alone; with kBinary the white bits stay as they were made, which is how
-// WriteResult tells the removed pixels.
+// Turns the pixels `bits` of the word stored at `word` of the bit sets
+// `black` and `white` white, in the word alone; with kBinary the white bits
+// stay as they were made, which is how WriteResult tells the removed pixels.
 template <bool kBinary>
-[[gnu::always_inline]] inline void PendingWords::WhitenWord(std::size_t word, std::uint64_t bits) {
-    m_black[word] &= ~bits;
-    if (!kBinary) m_white[word] |= bits;
+[[gnu::always_inline]] inline void PendingWords::WhitenWord(std::uint64_t* black,
+                                                            std::uint64_t* white, std::size_t word,
+                                                            std::uint64_t bits) {
+    black[word] &= ~bits;
+    if (!kBinary) white[word] |= bits;
 }
 
 // Turns the pixels `bits` of row `row` of flag unit `unit` white, in their
@@ -326,22 +339,30 @@ template <std::int32_t K, bool kBinary>
         // pixel or the neighbours it failed on before, so its lane comes out
         // empty without a mask. The four marks are stored as they are, in one
         // step, and a bit per row says which hold removals.
-        std::uint64_t rowsMarked = 0;
+        // The rows with removals gather lane by lane, and the lanes are
+        // joined once for the unit, where joining them at each group took
+        // a sixth of the group's instructions.
+        FourWords rowsMarked{};
         for (std::uint64_t groups = GroupsOf(flagged); groups != 0; groups &= groups - 1) {
             const auto group = static_cast<std::size_t>(std::countr_zero(groups));
             const FourWords fits =
                 JudgeFourWords<K, kBinary, kOwnBits>(black + group, white + group);
             std::memcpy(marks + group, &fits, sizeof fits);
-            rowsMarked |= NonZeroLanes(fits) << group;
+            rowsMarked |= RowsNotZero(fits, group);
         }
-        m_rowsMarked[unit] = rowsMarked;
+        const std::uint64_t rowsWithRemovals = OrLanes(rowsMarked);
+        m_rowsMarked[unit] = rowsWithRemovals;
         marked[count] = static_cast<std::uint32_t>(unit);
-        count += rowsMarked != 0 ? 1 : 0;
+        count += rowsWithRemovals != 0 ? 1 : 0;
     }
     // Every word of the piece judged, its removals follow, but for those
     // whose words another piece reads or flags meanwhile.
     std::int32_t removed = 0;
     const OwnUnits own = OwnUnitsOf(firstUnit, endUnit);
+    // The bit sets in locals: read from the members, each was loaded again
+    // at every removal, since holding one calls into the vector.
+    std::uint64_t* const blackSet = m_black;
+    std::uint64_t* const whiteSet = m_white;
     for (std::size_t i = 0; i < count; ++i) {
         // The unit's own column of words is flagged once for all its
         // removals: flagging it at each removal made each wait for the
@@ -356,7 +377,7 @@ template <std::int32_t K, bool kBinary>
                     // One test for what Whiten and FlagBeyondTile would each
                     // test again: a row within the tile has no copy beside
                     // another tile and no row around it beyond it.
-                    WhitenWord<kBinary>(Stored(unit, row), removal.bits);
+                    WhitenWord<kBinary>(blackSet, whiteSet, Stored(unit, row), removal.bits);
                     ChangeBeside(unit, row, removal.bits);
                 } else if ((ownRows >> row & 1) == 0) {
                     held.push_back(removal);

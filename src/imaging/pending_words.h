@@ -156,10 +156,12 @@ class PendingWords {
     // passes compiled for AVX2 count bits with its instructions.
     template <class Call>
     [[gnu::always_inline]] void ForEachMarkOf(std::size_t unit, Call removal) const {
+        // In a local, which a call of removal() cannot change.
+        const std::uint64_t* const marks = m_marks;
         for (std::uint64_t rows = m_rowsMarked[unit]; rows != 0; rows &= rows - 1) {
             const auto row = static_cast<std::size_t>(std::countr_zero(rows));
             const std::size_t at = unit * kTileRows + row;
-            removal(Removal{at, m_marks[at]}, row);
+            removal(Removal{at, marks[at]}, row);
         }
     }
     PieceResult JudgePiece(std::size_t j, std::size_t firstUnit, std::size_t endUnit,
@@ -168,7 +170,8 @@ class PendingWords {
     PieceResult JudgeAndRemove(std::size_t j, std::size_t firstUnit, std::size_t endUnit,
                                std::vector<Removal>& held);
     template <bool kBinary>
-    void WhitenWord(std::size_t word, std::uint64_t bits);
+    static void WhitenWord(std::uint64_t* black, std::uint64_t* white, std::size_t word,
+                           std::uint64_t bits);
     void Whiten(std::size_t unit, std::size_t row, std::uint64_t bits);
     void RemoveNow(const Removal& removal);
     void RemoveHeld();
