@@ -322,26 +322,33 @@ void PendingWords::RemoveHeld() {
 template <std::int32_t K, bool kBinary>
 [[gnu::always_inline]] inline PendingWords::PieceResult PendingWords::JudgeAndRemove(
     std::size_t j, std::size_t firstUnit, std::size_t endUnit, std::vector<Removal>& held) {
+    // The bit sets in locals: read from the members, each was loaded again
+    // after every store of marks, which may change anything, and at every
+    // removal, since holding one calls into the vector.
+    std::uint64_t* const blackSet = m_black;
+    std::uint64_t* const whiteSet = m_white;
+    std::uint64_t* const marksSet = m_marks;
+    std::uint64_t* const rowsMarkedSet = m_rowsMarked;
+    std::uint64_t* const flagsOfPass = m_flags + j;
     std::uint32_t* const marked = m_marked + firstUnit;
     std::size_t count = 0;
     std::size_t judged = 0;
     for (std::size_t unit = firstUnit; unit < endUnit; ++unit) {
-        std::uint64_t& flags = m_flags[unit * kPasses + j];
+        std::uint64_t& flags = flagsOfPass[unit * kPasses];
         std::uint64_t flagged = flags;
         if (flagged == 0) continue;
         flags = 0;
         judged += static_cast<std::size_t>(std::popcount(flagged));
-        const std::uint64_t* const black = &m_black[Stored(unit, 0)];
-        const std::uint64_t* const white = &m_white[Stored(unit, 0)];
-        std::uint64_t* const marks = &m_marks[unit * kTileRows];
+        const std::uint64_t* const black = &blackSet[Stored(unit, 0)];
+        const std::uint64_t* const white = &whiteSet[Stored(unit, 0)];
+        std::uint64_t* const marks = &marksSet[unit * kTileRows];
         // The rows in groups of four, each group with a flagged word judged
         // as one: a word that is not flagged fits nothing, having no black
         // pixel or the neighbours it failed on before, so its lane comes out
         // empty without a mask. The four marks are stored as they are, in one
-        // step, and a bit per row says which hold removals.
-        // The rows with removals gather lane by lane, and the lanes are
-        // joined once for the unit, where joining them at each group took
-        // a sixth of the group's instructions.
+        // step. The rows with removals gather lane by lane and are joined once
+        // for the unit, where joining them at each group took a sixth of the
+        // group's instructions.
         FourWords rowsMarked{};
         for (std::uint64_t groups = GroupsOf(flagged); groups != 0; groups &= groups - 1) {
             const auto group = static_cast<std::size_t>(std::countr_zero(groups));
@@ -351,7 +358,7 @@ template <std::int32_t K, bool kBinary>
             rowsMarked |= RowsNotZero(fits, group);
         }
         const std::uint64_t rowsWithRemovals = OrLanes(rowsMarked);
-        m_rowsMarked[unit] = rowsWithRemovals;
+        rowsMarkedSet[unit] = rowsWithRemovals;
         marked[count] = static_cast<std::uint32_t>(unit);
         count += rowsWithRemovals != 0 ? 1 : 0;
     }
@@ -359,10 +366,6 @@ template <std::int32_t K, bool kBinary>
     // whose words another piece reads or flags meanwhile.
     std::int32_t removed = 0;
     const OwnUnits own = OwnUnitsOf(firstUnit, endUnit);
-    // The bit sets in locals: read from the members, each was loaded again
-    // at every removal, since holding one calls into the vector.
-    std::uint64_t* const blackSet = m_black;
-    std::uint64_t* const whiteSet = m_white;
     for (std::size_t i = 0; i < count; ++i) {
         // The unit's own column of words is flagged once for all its
         // removals: flagging it at each removal made each wait for the
@@ -387,7 +390,7 @@ template <std::int32_t K, bool kBinary>
                     ChangeBeside(unit, row, removal.bits);
                 }
             });
-        const std::uint64_t kept = m_rowsMarked[unit] & ownRows;
+        const std::uint64_t kept = rowsMarkedSet[unit] & ownRows;
         if (kept != 0) FlagRowsAround(unit, kept);
     }
     return {removed, judged, count};
