@@ -364,7 +364,6 @@ template <std::int32_t K, bool kBinary>
     }
     // Every word of the piece judged, its removals follow, but for those
     // whose words another piece reads or flags meanwhile.
-    std::int32_t removed = 0;
     const OwnUnits own = OwnUnitsOf(firstUnit, endUnit);
     for (std::size_t i = 0; i < count; ++i) {
         // The unit's own column of words is flagged once for all its
@@ -375,7 +374,6 @@ template <std::int32_t K, bool kBinary>
         const std::uint64_t ownWithinTile = ownRows & kRowsWithinTile;
         ForEachMarkOf(
             unit, [&](const Removal& removal, std::size_t row) __attribute__((always_inline)) {
-                removed += std::popcount(removal.bits);
                 if ((ownWithinTile >> row & 1) != 0) [[likely]] {
                     // One test for what Whiten and FlagBeyondTile would each
                     // test again: a row within the tile has no copy beside
@@ -393,7 +391,7 @@ template <std::int32_t K, bool kBinary>
         const std::uint64_t kept = rowsMarkedSet[unit] & ownRows;
         if (kept != 0) FlagRowsAround(unit, kept);
     }
-    return {removed, judged, count};
+    return {judged, count};
 }
 
 // Judges the words flagged for pass j in the flag units firstUnit..endUnit-1,
@@ -412,7 +410,7 @@ TESSILO_VECTOR_CLONES PendingWords::PieceResult PendingWords::JudgePiece(
         });
 }
 
-std::int32_t PendingWords::RunPass(std::size_t j) {
+bool PendingWords::RunPass(std::size_t j) {
     // Pieces of whole flag units; the last may be shorter.
     const std::size_t pieces = (m_units + kPieceUnits - 1) / kPieceUnits;
     std::vector<PieceResult>& results = m_pieceResults;
@@ -428,10 +426,10 @@ std::int32_t PendingWords::RunPass(std::size_t j) {
         !SharePiecesOf(static_cast<std::int32_t>(pieces), piece)) {
         for (std::size_t p = 0; p < pieces; ++p) piece(0, static_cast<std::int32_t>(p));
     }
-    std::int32_t removed = 0;
+    bool removed = false;
     m_lastJudged = 0;
     for (const PieceResult& result : results) {
-        removed += result.removed;
+        removed = removed || result.marked != 0;
         m_lastJudged += result.judged;
     }
     RemoveHeld();

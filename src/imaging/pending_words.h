@@ -59,8 +59,18 @@ class PendingWords {
     PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width, std::int32_t height);
 
     // One pass of a sweep: judges every flagged word on the image as it is,
-    // then removes what fits; returns how many pixels.
-    std::int32_t RunPass(std::size_t j);
+    // then removes what fits; returns whether it removed a pixel.
+    bool RunPass(std::size_t j);
+
+    // How many pixels the last pass removed, counted when asked: the passes
+    // count none, as counting at each removal took 4 % of their
+    // instructions, and only a thinning record reads the count.
+    std::int32_t PixelsRemovedByPass() const {
+        std::int32_t removed = 0;
+        ForEachRemovalOfPass(
+            [&](std::size_t, std::size_t, std::uint64_t bits) { removed += std::popcount(bits); });
+        return removed;
+    }
 
     // Calls removed(row, column, bits) for each word where the last pass
     // removed pixels: bit i for column + i.
@@ -96,9 +106,8 @@ class PendingWords {
         std::uint64_t bits;
     };
 
-    // What a piece of a pass removed and judged.
+    // What a piece of a pass judged and where it removed pixels.
     struct PieceResult {
-        std::int32_t removed = 0;
         std::size_t judged = 0;
         std::size_t marked = 0;  // flag units with removals
     };

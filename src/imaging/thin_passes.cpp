@@ -227,9 +227,11 @@ void PipelinedSweep(RowAt rowAt, std::int32_t width, std::int32_t height, Remove
 }
 
 // A sweep tells its watch of each removal (bit i of `bits`: the pixel at
-// row, column + i turned white) and, at its end, what each pass removed.
+// row, column + i turned white) and, at its end, what each pass removed,
+// which thinning until stable counts only for a watch that reads it.
 // Nobody watching costs nothing.
 struct NoWatch {
+    static constexpr bool kReadsCounts = false;
     void Removed(std::size_t, std::size_t, std::uint64_t) const {}
     void Swept(const PassCounts&) {}
 };
@@ -237,6 +239,8 @@ struct NoWatch {
 // Adds to the thread's thinning record.
 class RecordWatch {
    public:
+    static constexpr bool kReadsCounts = true;
+
     RecordWatch(ThinningRecord& record, const ImageGeometry& geometry)
         : m_record(record),
           m_sweep(static_cast<std::int32_t>(record.removed.size()) + 1),
@@ -470,16 +474,19 @@ bool PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
         // that hold a black pixel; the planes take the result at the end.
         PendingWords pending(block.get(), first, width, height);
         PassCounts removed{};
+        bool removedAny = false;
         do {
+            removedAny = false;
             for (std::size_t j = 0; j < kPasses; ++j) {
-                removed[j] = pending.RunPass(j);
+                if (pending.RunPass(j)) removedAny = true;
                 pending.ForEachRemovalOfPass(
                     [&](std::size_t row, std::size_t column, std::uint64_t bits) {
                         watch.Removed(row, column, bits);
                     });
+                if constexpr (Watch::kReadsCounts) removed[j] = pending.PixelsRemovedByPass();
             }
             watch.Swept(removed);
-        } while (Total(removed) > 0);
+        } while (removedAny);
         pending.WriteResult(first, second, paintedAsWritten);
         return paintedAsWritten != nullptr;
     }
