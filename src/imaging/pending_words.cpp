@@ -127,7 +127,8 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
     m_black = ::new (memory) std::uint64_t[2 * setWords]();
     m_white = m_black + setWords;
     m_marks = m_white + setWords;
-    m_flags = ::new (m_marks + m_units * kTileRows) std::uint64_t[kPasses * m_units]();
+    m_waiting = ::new (m_marks + m_units * kTileRows) std::uint64_t[WaitingWords(m_units)]();
+    m_flags = ::new (m_waiting + WaitingWords(m_units)) std::uint64_t[kPasses * m_units]();
     m_rowsMarked = ::new (m_flags + kPasses * m_units) std::uint64_t[m_units];
     m_marked = ::new (m_rowsMarked + m_units) std::uint32_t[m_units];
     const auto w = static_cast<std::size_t>(width);
@@ -170,7 +171,7 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
             flagged |= static_cast<std::uint64_t>((m_black[Stored(unit, row)] & kOwnBits) != 0)
                        << row;
         }
-        for (std::size_t j = 0; j < kPasses; ++j) m_flags[unit * kPasses + j] = flagged;
+        if (flagged != 0) Flag(unit, flagged);
     }
 }
 
@@ -245,21 +246,27 @@ template <class Change>
     FlagBeyondTile(unit, row);
 }
 
+// Flags for every pass the words of flag unit `unit` on the rows `rows`, and
+// the unit as one that holds flagged words.
+[[gnu::always_inline]] inline void PendingWords::Flag(std::size_t unit, std::uint64_t rows) {
+    OrFour(&m_flags[unit * kPasses], rows);
+    OrFour(&m_waiting[unit / 64 * kPasses], std::uint64_t{1} << unit % 64);
+}
+
 // Flags for every pass the words of flag unit `unit` on the rows around `rows`
 // within the tile.
 [[gnu::always_inline]] inline void PendingWords::FlagRowsAround(std::size_t unit,
                                                                 std::uint64_t rows) {
-    OrFour(&m_flags[unit * kPasses], RowsAround(rows));
+    Flag(unit, RowsAround(rows));
 }
 
 // The part of FlagColumn outside the tile: the row above or below it, for a
 // removal on its first or last row.
 [[gnu::always_inline]] inline void PendingWords::FlagBeyondTile(std::size_t unit, std::size_t row) {
-    const std::size_t tile = m_words * kPasses;
     if (row == 0) [[unlikely]] {
-        OrFour(&m_flags[unit * kPasses] - tile, std::uint64_t{1} << (kTileRows - 1));
+        Flag(unit - m_words, std::uint64_t{1} << (kTileRows - 1));
     } else if (row == kTileRows - 1) [[unlikely]] {
-        OrFour(&m_flags[unit * kPasses] + tile, 1);
+        Flag(unit + m_words, 1);
     }
 }
 
@@ -330,37 +337,49 @@ template <std::int32_t K, bool kBinary>
     std::uint64_t* const marksSet = m_marks;
     std::uint64_t* const rowsMarkedSet = m_rowsMarked;
     std::uint64_t* const flagsOfPass = m_flags + j;
+    std::uint64_t* const waitingOfPass = m_waiting + j;
     std::uint32_t* const marked = m_marked + firstUnit;
     std::size_t count = 0;
     std::size_t judged = 0;
-    for (std::size_t unit = firstUnit; unit < endUnit; ++unit) {
-        std::uint64_t& flags = flagsOfPass[unit * kPasses];
-        std::uint64_t flagged = flags;
-        if (flagged == 0) continue;
-        flags = 0;
-        judged += static_cast<std::size_t>(std::popcount(flagged));
-        const std::uint64_t* const black = &blackSet[Stored(unit, 0)];
-        const std::uint64_t* const white = &whiteSet[Stored(unit, 0)];
-        std::uint64_t* const marks = &marksSet[unit * kTileRows];
-        // The rows in groups of four, each group with a flagged word judged
-        // as one: a word that is not flagged fits nothing, having no black
-        // pixel or the neighbours it failed on before, so its lane comes out
-        // empty without a mask. The four marks are stored as they are, in one
-        // step. The rows with removals gather lane by lane and are joined once
-        // for the unit, where joining them at each group took a sixth of the
-        // group's instructions.
-        FourWords rowsMarked{};
-        for (std::uint64_t groups = GroupsOf(flagged); groups != 0; groups &= groups - 1) {
-            const auto group = static_cast<std::size_t>(std::countr_zero(groups));
-            const FourWords fits =
-                JudgeFourWords<K, kBinary, kOwnBits>(black + group, white + group);
-            std::memcpy(marks + group, &fits, sizeof fits);
-            rowsMarked |= RowsNotZero(fits, group);
+    // The units that hold flagged words, 64 at a time: a piece starts at a
+    // multiple of 64, and its last 64 may reach past its end. A unit marked
+    // waiting has flagged words, as both are set together and cleared here.
+    static_assert(kPieceUnits % 64 == 0);
+    for (std::size_t firstOf64 = firstUnit; firstOf64 < endUnit; firstOf64 += 64) {
+        std::uint64_t& waitingWord = waitingOfPass[firstOf64 / 64 * kPasses];
+        std::uint64_t waiting = waitingWord;
+        if (endUnit - firstOf64 < 64) waiting &= ~(~std::uint64_t{0} << (endUnit - firstOf64));
+        waitingWord &= ~waiting;
+        for (; waiting != 0; waiting &= waiting - 1) {
+            const std::size_t unit =
+                firstOf64 + static_cast<std::size_t>(std::countr_zero(waiting));
+            std::uint64_t& flags = flagsOfPass[unit * kPasses];
+            const std::uint64_t flagged = flags;
+            flags = 0;
+            judged += static_cast<std::size_t>(std::popcount(flagged));
+            const std::uint64_t* const black = &blackSet[Stored(unit, 0)];
+            const std::uint64_t* const white = &whiteSet[Stored(unit, 0)];
+            std::uint64_t* const marks = &marksSet[unit * kTileRows];
+            // The rows in groups of four, each group with a flagged word judged
+            // as one: a word that is not flagged fits nothing, having no black
+            // pixel or the neighbours it failed on before, so its lane comes out
+            // empty without a mask. The four marks are stored as they are, in one
+            // step. The rows with removals gather lane by lane and are joined once
+            // for the unit, where joining them at each group took a sixth of the
+            // group's instructions.
+            FourWords rowsMarked{};
+            for (std::uint64_t groups = GroupsOf(flagged); groups != 0; groups &= groups - 1) {
+                const auto group = static_cast<std::size_t>(std::countr_zero(groups));
+                const FourWords fits =
+                    JudgeFourWords<K, kBinary, kOwnBits>(black + group, white + group);
+                std::memcpy(marks + group, &fits, sizeof fits);
+                rowsMarked |= RowsNotZero(fits, group);
+            }
+            const std::uint64_t rowsWithRemovals = OrLanes(rowsMarked);
+            rowsMarkedSet[unit] = rowsWithRemovals;
+            marked[count] = static_cast<std::uint32_t>(unit);
+            count += rowsWithRemovals != 0 ? 1 : 0;
         }
-        const std::uint64_t rowsWithRemovals = OrLanes(rowsMarked);
-        rowsMarkedSet[unit] = rowsWithRemovals;
-        marked[count] = static_cast<std::uint32_t>(unit);
-        count += rowsWithRemovals != 0 ? 1 : 0;
     }
     // Every word of the piece judged, its removals follow, but for those
     // whose words another piece reads or flags meanwhile.

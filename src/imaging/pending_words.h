@@ -46,11 +46,12 @@ class PendingWords {
    public:
     // The bytes the state of an image of width x height takes: black and
     // white a column of a tile each, a word of marks per word, per pass a
-    // flag bit per word, and per flag unit a bit per row with removals and
-    // its number where it has any.
+    // flag bit per word and a bit per flag unit, and per flag unit a bit per
+    // row with removals and its number where it has any.
     static std::size_t BytesFor(std::int32_t width, std::int32_t height) {
         const std::size_t units = Units(width, height);
-        return units * (2 * kColumn + kTileRows + kPasses + 1) * sizeof(std::uint64_t) +
+        return (units * (2 * kColumn + kTileRows + kPasses + 1) + WaitingWords(units)) *
+                   sizeof(std::uint64_t) +
                units * sizeof(std::uint32_t);
     }
 
@@ -186,6 +187,7 @@ class PendingWords {
     void RemoveHeld();
     template <class Change>
     void ForWordAndCopy(std::uint64_t* set, std::size_t unit, std::size_t row, Change change) const;
+    void Flag(std::size_t unit, std::uint64_t rows);
     void FlagColumn(std::size_t unit, std::size_t row);
     void FlagRowsAround(std::size_t unit, std::uint64_t rows);
     void FlagBeyondTile(std::size_t unit, std::size_t row);
@@ -209,6 +211,10 @@ class PendingWords {
         return (static_cast<std::size_t>(width) + kOwnColumns - 1) / kOwnColumns + 2;
     }
 
+    // The words of bits, kPasses per 64 flag units, that say which units
+    // hold a flagged word.
+    static std::size_t WaitingWords(std::size_t units) { return (units + 63) / 64 * kPasses; }
+
     // A tile's column of words per word of a row, for every tile.
     static std::size_t Units(std::int32_t width, std::int32_t height) {
         return RowWords(width) * ((static_cast<std::size_t>(height) + kTileRows - 1) / kTileRows);
@@ -228,6 +234,12 @@ class PendingWords {
     // Bit `at` % 64 of entry (at / 64) * kPasses + j: word `at` flagged for
     // pass j; the flags of a unit's words for all passes lie side by side.
     std::uint64_t* m_flags;
+    // Bit u % 64 of entry (u / 64) * kPasses + j: flag unit u holds a word
+    // flagged for pass j, so that a pass finds its units 64 at a time instead
+    // of reading the flags of every unit, which missed the first-level cache
+    // at every other unit.
+    // The entries of a piece's units lie in one 64-byte line of their own.
+    std::uint64_t* m_waiting;
     std::vector<std::vector<Removal>> m_held;  // per piece
     std::vector<PieceResult> m_pieceResults;   // of the last pass
 };
