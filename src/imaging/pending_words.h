@@ -119,8 +119,12 @@ class PendingWords {
     static constexpr std::size_t kWordsWorthTwoThreads = std::size_t{1} << 13;
     // Flag units of a piece: few enough pieces that taking one costs
     // nothing measurable, and many words to a piece, so that few removals
-    // lie near another piece.
-    static constexpr std::size_t kPieceUnits = 128;
+    // lie near another piece. A removal on a tile's first or last row
+    // reaches the tile above or below, a row of words away: in pieces of 128
+    // units, under two rows of words of a 4000-pixel-wide picture, 3 % of the
+    // removals waited for the calling thread to make them after the pass,
+    // in pieces of 512 0.75 %.
+    static constexpr std::size_t kPieceUnits = 512;
 
     // Rows of a tile: the words of a flag unit.
     static constexpr std::size_t kTileRows = 64;
