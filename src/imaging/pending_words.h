@@ -241,8 +241,8 @@ class PendingWords {
     // Bit u % 64 of entry (u / 64) * kPasses + j: flag unit u holds a word
     // flagged for pass j, so that a pass finds its units 64 at a time instead
     // of reading the flags of every unit, which missed the first-level cache
-    // at every other unit.
-    // The entries of a piece's units lie in one 64-byte line of their own.
+    // at every other unit. The entries of a piece's units fill whole 64-byte
+    // lines, so that the two threads' pieces share none.
     std::uint64_t* m_waiting;
     std::vector<std::vector<Removal>> m_held;  // per piece
     std::vector<PieceResult> m_pieceResults;   // of the last pass
