@@ -391,13 +391,15 @@ template <std::int32_t K, bool kBinary>
         const std::size_t unit = marked[i];
         const std::uint64_t ownRows = own.RowsOf(unit);
         const std::uint64_t ownWithinTile = ownRows & kRowsWithinTile;
+        std::uint64_t* const black = &blackSet[Stored(unit, 0)];
+        std::uint64_t* const white = &whiteSet[Stored(unit, 0)];
         ForEachMarkOf(
             unit, [&](const Removal& removal, std::size_t row) __attribute__((always_inline)) {
                 if ((ownWithinTile >> row & 1) != 0) [[likely]] {
                     // One test for what Whiten and FlagBeyondTile would each
                     // test again: a row within the tile has no copy beside
                     // another tile and no row around it beyond it.
-                    WhitenWord<kBinary>(blackSet, whiteSet, Stored(unit, row), removal.bits);
+                    WhitenWord<kBinary>(black, white, row, removal.bits);
                     ChangeBeside(unit, row, removal.bits);
                 } else if ((ownRows >> row & 1) == 0) {
                     held.push_back(removal);

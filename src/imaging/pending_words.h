@@ -171,11 +171,10 @@ class PendingWords {
     template <class Call>
     [[gnu::always_inline]] void ForEachMarkOf(std::size_t unit, Call removal) const {
         // In a local, which a call of removal() cannot change.
-        const std::uint64_t* const marks = m_marks;
+        const std::uint64_t* const marks = &m_marks[unit * kTileRows];
         for (std::uint64_t rows = m_rowsMarked[unit]; rows != 0; rows &= rows - 1) {
             const auto row = static_cast<std::size_t>(std::countr_zero(rows));
-            const std::size_t at = unit * kTileRows + row;
-            removal(Removal{at, marks[at]}, row);
+            removal(Removal{unit * kTileRows + row, marks[row]}, row);
         }
     }
     PieceResult JudgePiece(std::size_t j, std::size_t firstUnit, std::size_t endUnit,
