@@ -421,7 +421,7 @@ template <std::int32_t K, bool kBinary>
 // removals near other pieces. The flag units with removals are left in order
 // from the piece's first unit on in m_marked, their rows with removals in
 // m_rowsMarked and the marks of those rows in m_marks.
-TESSILO_VECTOR_CLONES PendingWords::PieceResult PendingWords::JudgePiece(
+TESSILO_LOGIC_CLONES PendingWords::PieceResult PendingWords::JudgePiece(
     std::size_t j, std::size_t firstUnit, std::size_t endUnit, std::vector<Removal>& held) {
     return WithPassStart(
         j, [&](auto start) __attribute__((always_inline)) {

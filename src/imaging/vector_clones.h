@@ -3,6 +3,10 @@
 // TESSILO_VECTOR_CLONES is compiled twice, for the baseline instruction set
 // and for AVX2, and the loader picks the one the processor runs; the results
 // are the same bytes either way, since the loops use integer arithmetic only.
+// TESSILO_LOGIC_CLONES adds a third form, for processors with AVX-512
+// (x86-64-v4), for the functions that are mostly bit logic on words: there
+// the compiler makes three inputs one instruction (vpternlog), on the same
+// 256-bit vectors.
 // Under AddressSanitizer and ThreadSanitizer, whose run-time is not ready when
 // the loader resolves the clones, each function is compiled once.
 // Such functions stay inside their file (anonymous namespace): a caller in
@@ -17,8 +21,10 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__AVX2__) && \
     !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define TESSILO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define TESSILO_LOGIC_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define TESSILO_VECTOR_CLONES
+#define TESSILO_LOGIC_CLONES
 #endif
 
 // The loops take runs of three-byte pixels from rows that do not overlap; the
