@@ -817,12 +817,11 @@ TEST_P(FastForms, ThinningMatchesThePlainReadingOnLargerFigures) {
         ExpectThinningMatches(Random(wide, speckle, kind), wide,
                               "wide, kind " + std::to_string(kind));
     }
-    // Large enough for a sweep to split its rows over two threads and for
-    // thinning until stable to judge its words in two pieces, with figures
-    // across the middle rows: random ones, and noisy discs centred on every
-    // row near the middle. Only packed planes are split; the other layouts
-    // take the pixel walk at any size, as above.
-    const Size large{2100, 1000};
+    // Large enough for a sweep to split its rows over two threads, with
+    // figures across the middle rows: random ones, and noisy discs centred on
+    // every row near the middle. Only packed planes are split; the other
+    // layouts take the pixel walk at any size, as above.
+    const Size large{1100, 1000};
     Plane discs = Random(large, speckle, 0);
     for (std::int32_t r = 0; r < large.height; ++r) {
         for (std::int32_t c = 0; c < large.width; ++c) {
@@ -833,6 +832,11 @@ TEST_P(FastForms, ThinningMatchesThePlainReadingOnLargerFigures) {
         }
     }
     ExpectThinningMatches(discs, large, "large", std::span(kPlaneLayouts).first(1));
+    // Wide enough for thinning until stable to judge its words in two pieces,
+    // whose removals next to the other piece wait for the end of each pass.
+    const Size twoPieces{2100, 1000};
+    ExpectThinningMatches(Random(twoPieces, speckle, 0), twoPieces, "two pieces",
+                          std::span(kPlaneLayouts).first(1));
 }
 
 }  // namespace
