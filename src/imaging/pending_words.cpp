@@ -291,9 +291,9 @@ template <class Change>
     }
 }
 
-// Turns the pixels `bits` of the word stored at `word` of the bit sets
-// `black` and `white` white, in the word alone; with kBinary the white bits
-// stay as they were made, which is how WriteResult tells the removed pixels.
+// Turns the pixels `bits` of word `word` of the words at `black` and `white`
+// white, in the word alone; with kBinary the white bits stay as they were
+// made, which is how WriteResult tells the removed pixels.
 template <bool kBinary>
 [[gnu::always_inline]] inline void PendingWords::WhitenWord(std::uint64_t* black,
                                                             std::uint64_t* white, std::size_t word,

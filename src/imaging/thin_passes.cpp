@@ -474,7 +474,7 @@ bool PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
         // that hold a black pixel; the planes take the result at the end.
         PendingWords pending(block.get(), first, width, height);
         PassCounts removed{};
-        bool removedAny = false;
+        bool removedAny;
         do {
             removedAny = false;
             for (std::size_t j = 0; j < kPasses; ++j) {
