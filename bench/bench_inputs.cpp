@@ -71,14 +71,23 @@ void DrawStroke(std::vector<std::uint8_t>& plane, std::int32_t width, std::int32
     }
 }
 
+const BenchSize kSizes[] = {{"1MP", 1155, 866}, {"12MP", 4000, 3000}, {"48MP", 8000, 6000}};
+
 }  // namespace
 
 std::vector<BenchSize> BenchSizes() {
-    std::vector<BenchSize> sizes{{"1MP", 1155, 866}, {"12MP", 4000, 3000}};
+    std::vector<BenchSize> sizes{kSizes[0], kSizes[1]};
     const char* large = std::getenv("TESSILO_BENCH_LARGE");
     if (large != nullptr && *large != '\0' && std::strcmp(large, "0") != 0)
-        sizes.push_back({"48MP", 8000, 6000});
+        sizes.push_back(kSizes[2]);
     return sizes;
+}
+
+const BenchSize* BenchSizeNamed(std::string_view label) {
+    for (const BenchSize& size : kSizes) {
+        if (size.label == label) return &size;
+    }
+    return nullptr;
 }
 
 std::vector<std::uint8_t> MakePhoto(std::int32_t width, std::int32_t height) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct BenchSize {
@@ -19,6 +20,9 @@ struct BenchSize {
 // 1 and 12 megapixels always; 48 more when TESSILO_BENCH_LARGE is set and not "0".
 // The small width is odd so that BMP rows carry filler bytes.
 std::vector<BenchSize> BenchSizes();
+
+// The size of that label among all three, or null.
+const BenchSize* BenchSizeNamed(std::string_view label);
 
 // A photograph-like colour plane: smooth gradients and blobs of a few sizes,
 // a fine texture and per-pixel noise, the channels correlated but distinct.

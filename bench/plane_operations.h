@@ -1,0 +1,56 @@
+// The image operations that the benchmarks time one at a time, each on the
+// picture it is measured on, as the document would call it: g_geometry and
+// g_pGrey set, input and output planes of the image. tessilo_bench registers
+// a row for each, and the in-turn module (in_turn_module.cpp) runs them by
+// name.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "bench_fixtures.h"
+
+enum class Input { Photo, Grey, Median, Local, Text };
+
+struct OperationCase {
+    const char* name;
+    Input input;
+    // Thinning changes its first plane; it is restored, untimed, before each run.
+    bool changesInput;
+    std::int32_t (*run)(std::uint8_t* input, std::uint8_t* output);
+};
+
+// In the order of the table's rows.
+std::span<const OperationCase> PlaneOperations();
+
+// The operation of that name, or null.
+const OperationCase* FindPlaneOperation(std::string_view name);
+
+// One operation on the pictures of one size, with planes of its own: the
+// input as every run starts from it, and the output, which starts as the
+// input, so that an operation in place (WhitenBorder) works on the picture
+// too.
+class OperationRun {
+   public:
+    OperationRun(const BenchImages& images, const OperationCase& operation);
+    ~OperationRun();
+    OperationRun(const OperationRun&) = delete;
+    OperationRun& operator=(const OperationRun&) = delete;
+
+    // Whether Run changes its input, which Restore then puts back.
+    bool ChangesInput() const { return m_operation.changesInput; }
+    void Restore();
+    // The operation once, on the planes as they are; returns its result.
+    std::int32_t Run();
+    // Of the output, and of the input too where the operation changes it.
+    std::uint32_t Checksum() const;
+
+   private:
+    const BenchImages& m_images;
+    const OperationCase& m_operation;
+    const std::vector<std::uint8_t>& m_pristine;
+    std::vector<std::uint8_t> m_input;
+    std::vector<std::uint8_t> m_output;
+};
