@@ -1,24 +1,16 @@
 // The document's steps as the window runs them: loading and showing a file,
 // each processing command with its paints, and the surface paints alone.
-#include <cstring>
 #include <memory>
 
 #include "bench_fixtures.h"
 #include "bench_suites.h"
 #include "document/surface.h"
 #include "document/tessilo_doc.h"
+#include "document_commands.h"
 #include "imaging/geometry.h"
 #include "platform/large_block.h"
 
 namespace {
-
-std::uint32_t SurfaceChecksum(const CSurface& surface) {
-    const std::size_t bytes = static_cast<std::size_t>(g_surfaceGeometry.width) *
-                              static_cast<std::size_t>(g_surfaceGeometry.height) * 4;
-    return surface.Bits() == nullptr
-               ? 0
-               : Checksum32(reinterpret_cast<const std::uint8_t*>(surface.Bits()), bytes);
-}
 
 void PaintSurface(benchmark::State& state, const BenchImages& images, bool left) {
     UseGeometry(images.size);
@@ -59,61 +51,14 @@ void LoadAndShow(benchmark::State& state, const BenchImages& images) {
     ReleaseSurface(RightSurface);
 }
 
-// How far along the chain a command needs the document before it can run.
-enum class Stage { Loaded, Grey, Binary };
-
-struct CommandCase {
-    const char* name;
-    void (CTessiloDoc::*command)();
-    Stage needs;
-};
-
-const CommandCase kCommands[] = {
-    {"Doc/OnMono", &CTessiloDoc::OnMono, Stage::Loaded},
-    {"Doc/OnMono2", &CTessiloDoc::OnMono2, Stage::Loaded},
-    {"Doc/OnHls", &CTessiloDoc::OnHls, Stage::Loaded},
-    {"Doc/OnHls2", &CTessiloDoc::OnHls2, Stage::Loaded},
-    {"Doc/OnBinBatch", &CTessiloDoc::OnBinBatch, Stage::Grey},
-    {"Doc/OnBinLocal", &CTessiloDoc::OnBinLocal, Stage::Grey},
-    {"Doc/OnBinHysteresis", &CTessiloDoc::OnBinHysteresis, Stage::Grey},
-    {"Doc/OnThin", &CTessiloDoc::OnThin, Stage::Binary},
-    {"Doc/OnThin2", &CTessiloDoc::OnThin2, Stage::Binary},
-    {"Doc/OnShrink", &CTessiloDoc::OnShrink, Stage::Binary},
-    {"Doc/OnExpand", &CTessiloDoc::OnExpand, Stage::Binary},
-    {"Doc/OnDenoise", &CTessiloDoc::OnDenoise, Stage::Binary},
-};
-
-bool Prepare(CTessiloDoc& document, const std::string& path, Stage needs) {
-    if (document.LoadBmpFile(path) != 1) return false;
-    document.ShowLoadedImage(path);
-    if (needs != Stage::Loaded) document.OnMono();
-    if (needs == Stage::Binary) document.OnBinBatch();
-    return true;
-}
-
 void RunCommand(benchmark::State& state, const BenchImages& images, const CommandCase& command) {
-    CNullHost host;
-    CTessiloDoc document(host);
-    if (!Prepare(document, images.bmpPath, command.needs)) {
+    const std::unique_ptr<CommandRun> run = CommandRun::Open(images, command);
+    if (!run) {
         state.SkipWithError("the file did not load");
         return;
     }
-    // A shape command continues from its own last result; each run starts
-    // again from the median binarization so every run does the same work.
-    const std::vector<std::uint8_t> binary(document.m_pBinary,
-                                           document.m_pBinary + images.size.PlaneSize());
-    for (auto _ : state) {
-        if (command.needs == Stage::Binary) {
-            state.PauseTiming();
-            std::memcpy(document.m_pBinary, binary.data(), binary.size());
-            state.ResumeTiming();
-        }
-        (document.*command.command)();
-        benchmark::ClobberMemory();
-    }
-    ReportPlaneWork(state, images.size, SurfaceChecksum(RightSurface));
-    ReleaseSurface(LeftSurface);
-    ReleaseSurface(RightSurface);
+    TimeRuns(state, *run);
+    ReportPlaneWork(state, images.size, run->Checksum());
 }
 
 // The first grey conversion after a load writes planes nobody has touched
@@ -157,7 +102,7 @@ void RegisterDocumentBenchmarks(const BenchSize& size) {
                   });
     RegisterSized("LoadBmpFile", size, LoadBmp);
     RegisterSized("Doc/LoadAndShow", size, LoadAndShow);
-    for (const CommandCase& command : kCommands) {
+    for (const CommandCase& command : DocumentCommands()) {
         RegisterSized(command.name, size,
                       [&command](benchmark::State& state, const BenchImages& images) {
                           RunCommand(state, images, command);

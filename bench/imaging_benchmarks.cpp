@@ -9,15 +9,7 @@ namespace {
 
 void RunOperation(benchmark::State& state, const BenchImages& images, const OperationCase& op) {
     OperationRun run(images, op);
-    for (auto _ : state) {
-        if (run.ChangesInput()) {
-            state.PauseTiming();
-            run.Restore();
-            state.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(run.Run());
-        benchmark::ClobberMemory();
-    }
+    TimeRuns(state, run);
     ReportPlaneWork(state, images.size, run.Checksum());
 }
 

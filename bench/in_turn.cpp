@@ -1,5 +1,5 @@
-// tessilo_in_turn: two builds of the image operations timed in turn in one
-// process, so that both meet the same seconds of a machine whose speed
+// tessilo_in_turn: two builds of the image operations and document commands
+// timed in turn in one process, so that both meet the same seconds of a machine whose speed
 // changes from one second to the next.
 //   tessilo_in_turn [--size 12MP] [--pairs 30] [--one-thread] [--pause-ms 4]
 //                   BEFORE AFTER [OPERATION...]

@@ -4,6 +4,7 @@
 
 #include "bench_fixtures.h"
 #include "bench_inputs.h"
+#include "document_commands.h"
 #include "plane_operations.h"
 #include "platform/row_sharing.h"
 
@@ -14,24 +15,33 @@
 TESSILO_IN_TURN_ENTRY int TessiloInTurnVersion() { return kInTurnVersion; }
 
 TESSILO_IN_TURN_ENTRY const char* TessiloInTurnOperation(int index) {
+    if (index < 0) return nullptr;
     const auto operations = PlaneOperations();
-    if (index < 0 || static_cast<std::size_t>(index) >= operations.size()) return nullptr;
-    return operations[static_cast<std::size_t>(index)].name;
+    const auto commands = DocumentCommands();
+    auto at = static_cast<std::size_t>(index);
+    if (at < operations.size()) return operations[at].name;
+    at -= operations.size();
+    return at < commands.size() ? commands[at].name : nullptr;
 }
 
 TESSILO_IN_TURN_ENTRY void* TessiloInTurnOpen(const char* name, const char* size) {
-    const OperationCase* operation = FindPlaneOperation(name);
     const BenchSize* pictures = BenchSizeNamed(size);
-    if (operation == nullptr || pictures == nullptr) return nullptr;
-    return new OperationRun(ImagesFor(*pictures), *operation);
+    if (pictures == nullptr) return nullptr;
+    if (const OperationCase* operation = FindNamed(PlaneOperations(), name)) {
+        return static_cast<TimedRun*>(new OperationRun(ImagesFor(*pictures), *operation));
+    }
+    if (const CommandCase* command = FindNamed(DocumentCommands(), name)) {
+        return static_cast<TimedRun*>(CommandRun::Open(ImagesFor(*pictures), *command).release());
+    }
+    return nullptr;
 }
 
 TESSILO_IN_TURN_ENTRY double TessiloInTurnRun(void* run, int oneThread) {
-    auto& operation = *static_cast<OperationRun*>(run);
-    if (operation.ChangesInput()) operation.Restore();
+    auto& step = *static_cast<TimedRun*>(run);
+    if (step.ChangesInput()) step.Restore();
     KeepPassesOnCallingThread(oneThread != 0);
     const auto start = std::chrono::steady_clock::now();
-    operation.Run();
+    step.Run();
     const std::chrono::duration<double, std::milli> taken =
         std::chrono::steady_clock::now() - start;
     KeepPassesOnCallingThread(false);
@@ -39,7 +49,7 @@ TESSILO_IN_TURN_ENTRY double TessiloInTurnRun(void* run, int oneThread) {
 }
 
 TESSILO_IN_TURN_ENTRY std::uint32_t TessiloInTurnChecksum(const void* run) {
-    return static_cast<const OperationRun*>(run)->Checksum();
+    return static_cast<const TimedRun*>(run)->Checksum();
 }
 
-TESSILO_IN_TURN_ENTRY void TessiloInTurnClose(void* run) { delete static_cast<OperationRun*>(run); }
+TESSILO_IN_TURN_ENTRY void TessiloInTurnClose(void* run) { delete static_cast<TimedRun*>(run); }

@@ -13,12 +13,14 @@ extern "C" {
 inline constexpr int kInTurnVersion = 1;
 int TessiloInTurnVersion();
 
-// The name of the operation `index` in the order of the benchmark table, or
-// null past the last.
+// The name of the image operation or document command `index`, in the order
+// of the benchmark table, or null past the last.
 const char* TessiloInTurnOperation(int index);
 
-// The operation `name` on the benchmarks' pictures of `size` ("1MP", "12MP",
-// or "48MP"), which are made on first use; null when either is unknown.
+// The operation or command `name` on the benchmarks' pictures of `size`
+// ("1MP", "12MP", or "48MP"), which are made on first use; null when either
+// is unknown. The document commands share the module's surfaces: one of
+// them open at a time.
 void* TessiloInTurnOpen(const char* name, const char* size);
 
 // Runs it once, its input restored first, with every pass on the calling

@@ -93,13 +93,6 @@ const OperationCase kOperations[] = {
 
 std::span<const OperationCase> PlaneOperations() { return kOperations; }
 
-const OperationCase* FindPlaneOperation(std::string_view name) {
-    for (const OperationCase& operation : kOperations) {
-        if (name == operation.name) return &operation;
-    }
-    return nullptr;
-}
-
 OperationRun::OperationRun(const BenchImages& images, const OperationCase& operation)
     : m_images(images),
       m_operation(operation),
@@ -111,9 +104,9 @@ OperationRun::~OperationRun() { g_pGrey = nullptr; }
 
 void OperationRun::Restore() { std::memcpy(m_input.data(), m_pristine.data(), m_pristine.size()); }
 
-std::int32_t OperationRun::Run() {
+void OperationRun::Run() {
     UseGeometry(m_images.size);
-    return m_operation.run(m_input.data(), m_output.data());
+    benchmark::DoNotOptimize(m_operation.run(m_input.data(), m_output.data()));
 }
 
 std::uint32_t OperationRun::Checksum() const {

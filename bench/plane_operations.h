@@ -7,10 +7,10 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "bench_fixtures.h"
+#include "timed_run.h"
 
 enum class Input { Photo, Grey, Median, Local, Text };
 
@@ -25,27 +25,23 @@ struct OperationCase {
 // In the order of the table's rows.
 std::span<const OperationCase> PlaneOperations();
 
-// The operation of that name, or null.
-const OperationCase* FindPlaneOperation(std::string_view name);
-
 // One operation on the pictures of one size, with planes of its own: the
 // input as every run starts from it, and the output, which starts as the
 // input, so that an operation in place (WhitenBorder) works on the picture
 // too.
-class OperationRun {
+class OperationRun final : public TimedRun {
    public:
     OperationRun(const BenchImages& images, const OperationCase& operation);
-    ~OperationRun();
+    ~OperationRun() override;
     OperationRun(const OperationRun&) = delete;
     OperationRun& operator=(const OperationRun&) = delete;
 
-    // Whether Run changes its input, which Restore then puts back.
-    bool ChangesInput() const { return m_operation.changesInput; }
-    void Restore();
-    // The operation once, on the planes as they are; returns its result.
-    std::int32_t Run();
+    bool ChangesInput() const override { return m_operation.changesInput; }
+    void Restore() override;
+    // The operation once, on the planes as they are.
+    void Run() override;
     // Of the output, and of the input too where the operation changes it.
-    std::uint32_t Checksum() const;
+    std::uint32_t Checksum() const override;
 
    private:
     const BenchImages& m_images;

@@ -1,0 +1,66 @@
+#include "document_commands.h"
+
+#include <cstring>
+
+#include "imaging/geometry.h"
+
+namespace {
+
+const CommandCase kCommands[] = {
+    {"Doc/OnMono", &CTessiloDoc::OnMono, Stage::Loaded},
+    {"Doc/OnMono2", &CTessiloDoc::OnMono2, Stage::Loaded},
+    {"Doc/OnHls", &CTessiloDoc::OnHls, Stage::Loaded},
+    {"Doc/OnHls2", &CTessiloDoc::OnHls2, Stage::Loaded},
+    {"Doc/OnBinBatch", &CTessiloDoc::OnBinBatch, Stage::Grey},
+    {"Doc/OnBinLocal", &CTessiloDoc::OnBinLocal, Stage::Grey},
+    {"Doc/OnBinHysteresis", &CTessiloDoc::OnBinHysteresis, Stage::Grey},
+    {"Doc/OnThin", &CTessiloDoc::OnThin, Stage::Binary},
+    {"Doc/OnThin2", &CTessiloDoc::OnThin2, Stage::Binary},
+    {"Doc/OnShrink", &CTessiloDoc::OnShrink, Stage::Binary},
+    {"Doc/OnExpand", &CTessiloDoc::OnExpand, Stage::Binary},
+    {"Doc/OnDenoise", &CTessiloDoc::OnDenoise, Stage::Binary},
+};
+
+}  // namespace
+
+std::span<const CommandCase> DocumentCommands() { return kCommands; }
+
+bool Prepare(CTessiloDoc& document, const std::string& path, Stage needs) {
+    if (document.LoadBmpFile(path) != 1) return false;
+    document.ShowLoadedImage(path);
+    if (needs != Stage::Loaded) document.OnMono();
+    if (needs == Stage::Binary) document.OnBinBatch();
+    return true;
+}
+
+std::uint32_t SurfaceChecksum(const CSurface& surface) {
+    const std::size_t bytes = static_cast<std::size_t>(g_surfaceGeometry.width) *
+                              static_cast<std::size_t>(g_surfaceGeometry.height) * 4;
+    return surface.Bits() == nullptr
+               ? 0
+               : Checksum32(reinterpret_cast<const std::uint8_t*>(surface.Bits()), bytes);
+}
+
+std::unique_ptr<CommandRun> CommandRun::Open(const BenchImages& images,
+                                             const CommandCase& command) {
+    std::unique_ptr<CommandRun> run(new CommandRun(command));
+    if (!Prepare(run->m_document, images.bmpPath, command.needs)) return nullptr;
+    if (run->ChangesInput()) {
+        const std::uint8_t* binary = run->m_document.m_pBinary;
+        run->m_binary.assign(binary, binary + images.size.PlaneSize());
+    }
+    return run;
+}
+
+CommandRun::CommandRun(const CommandCase& command) : m_command(command), m_document(m_host) {}
+
+CommandRun::~CommandRun() {
+    ReleaseSurface(LeftSurface);
+    ReleaseSurface(RightSurface);
+}
+
+void CommandRun::Restore() { std::memcpy(m_document.m_pBinary, m_binary.data(), m_binary.size()); }
+
+void CommandRun::Run() { (m_document.*m_command.command)(); }
+
+std::uint32_t CommandRun::Checksum() const { return SurfaceChecksum(RightSurface); }

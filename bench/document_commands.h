@@ -1,0 +1,62 @@
+// The document's processing commands as the window runs them, each with its
+// paints, on a document that the benchmarks' photograph was loaded into and
+// taken as far along the chain as the command needs: the rows Doc/On...
+// of tessilo_bench, and commands the in-turn module runs by name.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "bench_fixtures.h"
+#include "document/surface.h"
+#include "document/tessilo_doc.h"
+#include "timed_run.h"
+
+// How far along the chain a command needs the document before it can run.
+enum class Stage { Loaded, Grey, Binary };
+
+struct CommandCase {
+    const char* name;
+    void (CTessiloDoc::*command)();
+    Stage needs;
+};
+
+// In the order of the table's rows.
+std::span<const CommandCase> DocumentCommands();
+
+// Loads and shows the file, then runs the commands the stage needs; false
+// when the file does not load.
+bool Prepare(CTessiloDoc& document, const std::string& path, Stage needs);
+
+// Of the painted pixels of a surface of the current image, 0 when it has none.
+std::uint32_t SurfaceChecksum(const CSurface& surface);
+
+// A command on a document of its own, prepared for it. The surfaces are the
+// process's, so one such run at a time.
+class CommandRun final : public TimedRun {
+   public:
+    // Null when the file does not load.
+    static std::unique_ptr<CommandRun> Open(const BenchImages& images, const CommandCase& command);
+    ~CommandRun() override;
+    CommandRun(const CommandRun&) = delete;
+    CommandRun& operator=(const CommandRun&) = delete;
+
+    // A shape or thinning command continues from its own last result; each
+    // run starts again from the median binarization.
+    bool ChangesInput() const override { return m_command.needs == Stage::Binary; }
+    void Restore() override;
+    void Run() override;
+    // Of the right pane, which shows the result.
+    std::uint32_t Checksum() const override;
+
+   private:
+    explicit CommandRun(const CommandCase& command);
+
+    const CommandCase& m_command;
+    CNullHost m_host;
+    CTessiloDoc m_document;
+    std::vector<std::uint8_t> m_binary;
+};
