@@ -1,6 +1,7 @@
 #include "in_turn_module.h"
 
 #include <chrono>
+#include <new>
 
 #include "bench_fixtures.h"
 #include "bench_inputs.h"
@@ -27,11 +28,17 @@ TESSILO_IN_TURN_ENTRY const char* TessiloInTurnOperation(int index) {
 TESSILO_IN_TURN_ENTRY void* TessiloInTurnOpen(const char* name, const char* size) {
     const BenchSize* pictures = BenchSizeNamed(size);
     if (pictures == nullptr) return nullptr;
-    if (const OperationCase* operation = FindNamed(PlaneOperations(), name)) {
-        return static_cast<TimedRun*>(new OperationRun(ImagesFor(*pictures), *operation));
-    }
-    if (const CommandCase* command = FindNamed(DocumentCommands(), name)) {
-        return static_cast<TimedRun*>(CommandRun::Open(ImagesFor(*pictures), *command).release());
+    // No exception leaves the module: pictures too large for the memory
+    // there is are refused like an unknown size.
+    try {
+        if (const OperationCase* operation = FindNamed(PlaneOperations(), name)) {
+            return static_cast<TimedRun*>(new OperationRun(ImagesFor(*pictures), *operation));
+        }
+        if (const CommandCase* command = FindNamed(DocumentCommands(), name)) {
+            return static_cast<TimedRun*>(
+                CommandRun::Open(ImagesFor(*pictures), *command).release());
+        }
+    } catch (const std::bad_alloc&) {
     }
     return nullptr;
 }

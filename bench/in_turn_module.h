@@ -19,8 +19,8 @@ const char* TessiloInTurnOperation(int index);
 
 // The operation or command `name` on the benchmarks' pictures of `size`
 // ("1MP", "12MP", or "48MP"), which are made on first use; null when either
-// is unknown. The document commands share the module's surfaces: one of
-// them open at a time.
+// is unknown or the memory is short. The document commands share the module's
+// surfaces: one of them open at a time.
 void* TessiloInTurnOpen(const char* name, const char* size);
 
 // Runs it once, its input restored first, with every pass on the calling
