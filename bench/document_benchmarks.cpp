@@ -7,26 +7,14 @@
 #include "document/surface.h"
 #include "document/tessilo_doc.h"
 #include "document_commands.h"
-#include "imaging/geometry.h"
 #include "platform/large_block.h"
 
 namespace {
 
 void PaintSurface(benchmark::State& state, const BenchImages& images, bool left) {
-    UseGeometry(images.size);
-    RebuildLeftSurface(nullptr);
-    RebuildRightSurface(nullptr);
-    for (auto _ : state) {
-        if (left) {
-            PaintLeftSurface(images.photo.data());
-        } else {
-            PaintRightSurface(images.photo.data());
-        }
-        benchmark::ClobberMemory();
-    }
-    ReportPlaneWork(state, images.size, SurfaceChecksum(left ? LeftSurface : RightSurface));
-    ReleaseSurface(LeftSurface);
-    ReleaseSurface(RightSurface);
+    PaintRun run(images, left);
+    TimeRuns(state, run);
+    ReportPlaneWork(state, images.size, run.Checksum());
 }
 
 void LoadBmp(benchmark::State& state, const BenchImages& images) {

@@ -64,3 +64,26 @@ void CommandRun::Restore() { std::memcpy(m_document.m_pBinary, m_binary.data(), 
 void CommandRun::Run() { (m_document.*m_command.command)(); }
 
 std::uint32_t CommandRun::Checksum() const { return SurfaceChecksum(RightSurface); }
+
+PaintRun::PaintRun(const BenchImages& images, bool left) : m_images(images), m_left(left) {
+    UseGeometry(images.size);
+    RebuildLeftSurface(nullptr);
+    RebuildRightSurface(nullptr);
+}
+
+PaintRun::~PaintRun() {
+    ReleaseSurface(LeftSurface);
+    ReleaseSurface(RightSurface);
+}
+
+void PaintRun::Run() {
+    if (m_left) {
+        PaintLeftSurface(m_images.photo.data());
+    } else {
+        PaintRightSurface(m_images.photo.data());
+    }
+}
+
+std::uint32_t PaintRun::Checksum() const {
+    return SurfaceChecksum(m_left ? LeftSurface : RightSurface);
+}

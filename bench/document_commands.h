@@ -1,7 +1,8 @@
 // The document's processing commands as the window runs them, each with its
 // paints, on a document that the benchmarks' photograph was loaded into and
-// taken as far along the chain as the command needs: the rows Doc/On...
-// of tessilo_bench, and commands the in-turn module runs by name.
+// taken as far along the chain as the command needs, and the paints of the
+// panes alone: rows of tessilo_bench, and steps the in-turn module runs by
+// name.
 #pragma once
 
 #include <cstdint>
@@ -59,4 +60,21 @@ class CommandRun final : public TimedRun {
     CNullHost m_host;
     CTessiloDoc m_document;
     std::vector<std::uint8_t> m_binary;
+};
+
+// The photograph painted into the left or the right pane's surface alone.
+// The surfaces are the process's, so one such run at a time.
+class PaintRun final : public ReadOnlyRun {
+   public:
+    PaintRun(const BenchImages& images, bool left);
+    ~PaintRun() override;
+    PaintRun(const PaintRun&) = delete;
+    PaintRun& operator=(const PaintRun&) = delete;
+
+    void Run() override;
+    std::uint32_t Checksum() const override;
+
+   private:
+    const BenchImages& m_images;
+    bool m_left;
 };

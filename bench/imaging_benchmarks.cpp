@@ -1,8 +1,7 @@
-// Every image operation on its own, over warm planes (plane_operations.h),
-// and the luminance histogram.
+// Every image operation on its own, over warm planes, and the luminance
+// histogram (plane_operations.h).
 #include "bench_fixtures.h"
 #include "bench_suites.h"
-#include "imaging/histogram.h"
 #include "plane_operations.h"
 
 namespace {
@@ -14,20 +13,9 @@ void RunOperation(benchmark::State& state, const BenchImages& images, const Oper
 }
 
 void Histogram(benchmark::State& state, const BenchImages& images) {
-    const BenchSize& s = images.size;
-    LuminanceHistogram histogram;
-    for (auto _ : state) {
-        histogram =
-            ComputeLuminanceHistogram(images.grey.data(), s.width, s.height, 3, s.width * 3);
-        benchmark::DoNotOptimize(histogram);
-    }
-    const HistogramCurve curve = ComputeHistogramCurve(histogram);
-    ReportPlaneWork(
-        state, s,
-        CombineChecksums(
-            Checksum32(reinterpret_cast<const std::uint8_t*>(histogram.counts.data()),
-                       sizeof histogram.counts),
-            Checksum32(reinterpret_cast<const std::uint8_t*>(curve.y.data()), sizeof curve.y)));
+    HistogramRun run(images);
+    TimeRuns(state, run);
+    ReportPlaneWork(state, images.size, run.Checksum());
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "in_turn_module.h"
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <new>
+#include <span>
+#include <vector>
 
 #include "bench_fixtures.h"
 #include "bench_inputs.h"
@@ -15,32 +19,63 @@
 
 TESSILO_IN_TURN_ENTRY int TessiloInTurnVersion() { return kInTurnVersion; }
 
+namespace {
+
+// A step of the table by name, and how to open it on a size's pictures.
+struct Step {
+    const char* name;
+    std::function<std::unique_ptr<TimedRun>(const BenchImages&)> open;
+};
+
+// In the order of the table: the image operations, the histogram, the
+// paints of the panes and the document commands.
+const std::vector<Step>& Steps() {
+    static const std::vector<Step> steps = [] {
+        std::vector<Step> all;
+        for (const OperationCase& operation : PlaneOperations()) {
+            all.push_back({operation.name, [&operation](const BenchImages& images) {
+                               return std::unique_ptr<TimedRun>(
+                                   std::make_unique<OperationRun>(images, operation));
+                           }});
+        }
+        all.push_back({"ComputeLuminanceHistogram", [](const BenchImages& images) {
+                           return std::unique_ptr<TimedRun>(std::make_unique<HistogramRun>(images));
+                       }});
+        for (const bool left : {true, false}) {
+            all.push_back({left ? "PaintLeftSurface" : "PaintRightSurface",
+                           [left](const BenchImages& images) {
+                               return std::unique_ptr<TimedRun>(
+                                   std::make_unique<PaintRun>(images, left));
+                           }});
+        }
+        for (const CommandCase& command : DocumentCommands()) {
+            all.push_back({command.name, [&command](const BenchImages& images) {
+                               return std::unique_ptr<TimedRun>(CommandRun::Open(images, command));
+                           }});
+        }
+        return all;
+    }();
+    return steps;
+}
+
+}  // namespace
+
 TESSILO_IN_TURN_ENTRY const char* TessiloInTurnOperation(int index) {
-    if (index < 0) return nullptr;
-    const auto operations = PlaneOperations();
-    const auto commands = DocumentCommands();
-    auto at = static_cast<std::size_t>(index);
-    if (at < operations.size()) return operations[at].name;
-    at -= operations.size();
-    return at < commands.size() ? commands[at].name : nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= Steps().size()) return nullptr;
+    return Steps()[static_cast<std::size_t>(index)].name;
 }
 
 TESSILO_IN_TURN_ENTRY void* TessiloInTurnOpen(const char* name, const char* size) {
     const BenchSize* pictures = BenchSizeNamed(size);
-    if (pictures == nullptr) return nullptr;
+    const Step* step = FindNamed(std::span<const Step>(Steps()), name);
+    if (pictures == nullptr || step == nullptr) return nullptr;
     // No exception leaves the module: pictures too large for the memory
     // there is are refused like an unknown size.
     try {
-        if (const OperationCase* operation = FindNamed(PlaneOperations(), name)) {
-            return static_cast<TimedRun*>(new OperationRun(ImagesFor(*pictures), *operation));
-        }
-        if (const CommandCase* command = FindNamed(DocumentCommands(), name)) {
-            return static_cast<TimedRun*>(
-                CommandRun::Open(ImagesFor(*pictures), *command).release());
-        }
+        return step->open(ImagesFor(*pictures)).release();
     } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    return nullptr;
 }
 
 TESSILO_IN_TURN_ENTRY double TessiloInTurnRun(void* run, int oneThread) {

@@ -13,13 +13,14 @@ extern "C" {
 inline constexpr int kInTurnVersion = 1;
 int TessiloInTurnVersion();
 
-// The name of the image operation or document command `index`, in the order
-// of the benchmark table, or null past the last.
+// The name of step `index` of the benchmark table that the module runs, in
+// the table's order (the image operations, the histogram, the paints of the
+// panes and the document commands), or null past the last.
 const char* TessiloInTurnOperation(int index);
 
-// The operation or command `name` on the benchmarks' pictures of `size`
-// ("1MP", "12MP", or "48MP"), which are made on first use; null when either
-// is unknown or the memory is short. The document commands share the module's
+// The step `name` on the benchmarks' pictures of `size` ("1MP", "12MP", or
+// "48MP"), which are made on first use; null when either is unknown or the
+// memory is short. The paints and the document commands share the module's
 // surfaces: one of them open at a time.
 void* TessiloInTurnOpen(const char* name, const char* size);
 

@@ -19,12 +19,13 @@ def run(*args):
 
 def test_a_build_against_itself_gives_a_row_per_step_named_with_equal_outputs():
     # "ThinToStable/t" names by its start the one operation whose name it begins.
-    result = run(
-        "--size", "1MP", "--pairs", "3", MODULE, MODULE, "Shrink", "ThinToStable/t", "Doc/OnShrink"
-    )
+    steps = ["Shrink", "ThinToStable/t", "PaintLeft", "Doc/OnShrink"]
+    result = run("--size", "1MP", "--pairs", "3", MODULE, MODULE, *steps)
     assert result.returncode == 0, result.stderr
     rows = {match["name"]: match for match in ROW.finditer(result.stdout)}
-    assert sorted(rows) == ["Doc/OnShrink", "Shrink", "ThinToStable/text"], result.stdout
+    assert sorted(rows) == ["Doc/OnShrink", "PaintLeftSurface", "Shrink", "ThinToStable/text"], (
+        result.stdout
+    )
     for row in rows.values():
         assert row["outputs"] == "equal"
         assert float(row["before"]) > 0 and float(row["after"]) > 0

@@ -114,3 +114,18 @@ std::uint32_t OperationRun::Checksum() const {
     if (!m_operation.changesInput) return output;
     return CombineChecksums(output, Checksum32(m_input.data(), m_input.size()));
 }
+
+void HistogramRun::Run() {
+    const BenchSize& size = m_images.size;
+    m_histogram =
+        ComputeLuminanceHistogram(m_images.grey.data(), size.width, size.height, 3, size.width * 3);
+    benchmark::DoNotOptimize(m_histogram);
+}
+
+std::uint32_t HistogramRun::Checksum() const {
+    const HistogramCurve curve = ComputeHistogramCurve(m_histogram);
+    return CombineChecksums(
+        Checksum32(reinterpret_cast<const std::uint8_t*>(m_histogram.counts.data()),
+                   sizeof m_histogram.counts),
+        Checksum32(reinterpret_cast<const std::uint8_t*>(curve.y.data()), sizeof curve.y));
+}

@@ -1,8 +1,8 @@
 // The image operations that the benchmarks time one at a time, each on the
 // picture it is measured on, as the document would call it: g_geometry and
-// g_pGrey set, input and output planes of the image. tessilo_bench registers
-// a row for each, and the in-turn module (in_turn_module.cpp) runs them by
-// name.
+// g_pGrey set, input and output planes of the image; and the luminance
+// histogram of the grey plane. tessilo_bench registers a row for each, and
+// the in-turn module (in_turn_module.cpp) runs them by name.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_fixtures.h"
+#include "imaging/histogram.h"
 #include "timed_run.h"
 
 enum class Input { Photo, Grey, Median, Local, Text };
@@ -49,4 +50,18 @@ class OperationRun final : public TimedRun {
     const std::vector<std::uint8_t>& m_pristine;
     std::vector<std::uint8_t> m_input;
     std::vector<std::uint8_t> m_output;
+};
+
+// The luminance histogram of the grey plane, which changes nothing.
+class HistogramRun final : public ReadOnlyRun {
+   public:
+    explicit HistogramRun(const BenchImages& images) : m_images(images) {}
+
+    void Run() override;
+    // Of the counts and of the curve drawn from them.
+    std::uint32_t Checksum() const override;
+
+   private:
+    const BenchImages& m_images;
+    LuminanceHistogram m_histogram{};
 };

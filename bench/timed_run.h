@@ -21,6 +21,13 @@ class TimedRun {
     virtual std::uint32_t Checksum() const = 0;
 };
 
+// A step that changes nothing that its next run reads.
+class ReadOnlyRun : public TimedRun {
+   public:
+    bool ChangesInput() const final { return false; }
+    void Restore() final {}
+};
+
 // Times runs of `run` for a benchmark, each restored first where it needs.
 inline void TimeRuns(benchmark::State& state, TimedRun& run) {
     for (auto _ : state) {
