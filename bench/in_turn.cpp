@@ -177,8 +177,12 @@ double Quantile(std::vector<double> values, double q) {
 bool Compare(const Module& before, const Module& after, const char* name, const Options& options) {
     void* runs[2] = {before.open(name, options.size.c_str()),
                      after.open(name, options.size.c_str())};
-    if (runs[0] == nullptr) {
-        std::fprintf(stderr, "tessilo_in_turn: %s: not in BEFORE, left out\n", name);
+    if (runs[0] == nullptr || runs[1] == nullptr) {
+        // BEFORE may not have the step yet; AFTER, which named it, fails
+        // only for want of memory.
+        std::fprintf(stderr, "tessilo_in_turn: %s: %s, left out\n", name,
+                     runs[0] == nullptr ? "not in BEFORE" : "AFTER cannot open it");
+        if (runs[0] != nullptr) before.close(runs[0]);
         if (runs[1] != nullptr) after.close(runs[1]);
         return true;
     }
