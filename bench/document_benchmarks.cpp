@@ -35,8 +35,7 @@ void LoadAndShow(benchmark::State& state, const BenchImages& images) {
         if (document.LoadBmpFile(images.bmpPath) == 1) document.ShowLoadedImage(images.bmpPath);
     }
     ReportPlaneWork(state, images.size, SurfaceChecksum(LeftSurface));
-    ReleaseSurface(LeftSurface);
-    ReleaseSurface(RightSurface);
+    ReleaseSurfaces();
 }
 
 void RunCommand(benchmark::State& state, const BenchImages& images, const CommandCase& command) {
@@ -74,20 +73,18 @@ void AfterFreshLoad(benchmark::State& state, const BenchImages& images, bool tim
     }
     ReportPlaneWork(state, images.size, SurfaceChecksum(timeTheLoad ? LeftSurface : RightSurface));
     document.reset();
-    ReleaseSurface(LeftSurface);
-    ReleaseSurface(RightSurface);
+    ReleaseSurfaces();
 }
 
 }  // namespace
 
 void RegisterDocumentBenchmarks(const BenchSize& size) {
-    RegisterSized("PaintLeftSurface", size, [](benchmark::State& state, const BenchImages& images) {
-        PaintSurface(state, images, true);
-    });
-    RegisterSized("PaintRightSurface", size,
-                  [](benchmark::State& state, const BenchImages& images) {
-                      PaintSurface(state, images, false);
-                  });
+    for (const bool left : {true, false}) {
+        RegisterSized(PaintRun::NameOf(left), size,
+                      [left](benchmark::State& state, const BenchImages& images) {
+                          PaintSurface(state, images, left);
+                      });
+    }
     RegisterSized("LoadBmpFile", size, LoadBmp);
     RegisterSized("Doc/LoadAndShow", size, LoadAndShow);
     for (const CommandCase& command : DocumentCommands()) {

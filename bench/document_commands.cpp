@@ -41,6 +41,11 @@ std::uint32_t SurfaceChecksum(const CSurface& surface) {
                : Checksum32(reinterpret_cast<const std::uint8_t*>(surface.Bits()), bytes);
 }
 
+void ReleaseSurfaces() {
+    ReleaseSurface(LeftSurface);
+    ReleaseSurface(RightSurface);
+}
+
 std::unique_ptr<CommandRun> CommandRun::Open(const BenchImages& images,
                                              const CommandCase& command) {
     std::unique_ptr<CommandRun> run(new CommandRun(command));
@@ -54,10 +59,7 @@ std::unique_ptr<CommandRun> CommandRun::Open(const BenchImages& images,
 
 CommandRun::CommandRun(const CommandCase& command) : m_command(command), m_document(m_host) {}
 
-CommandRun::~CommandRun() {
-    ReleaseSurface(LeftSurface);
-    ReleaseSurface(RightSurface);
-}
+CommandRun::~CommandRun() { ReleaseSurfaces(); }
 
 void CommandRun::Restore() { std::memcpy(m_document.m_pBinary, m_binary.data(), m_binary.size()); }
 
@@ -71,10 +73,7 @@ PaintRun::PaintRun(const BenchImages& images, bool left) : m_images(images), m_l
     RebuildRightSurface(nullptr);
 }
 
-PaintRun::~PaintRun() {
-    ReleaseSurface(LeftSurface);
-    ReleaseSurface(RightSurface);
-}
+PaintRun::~PaintRun() { ReleaseSurfaces(); }
 
 void PaintRun::Run() {
     if (m_left) {

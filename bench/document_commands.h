@@ -35,6 +35,9 @@ bool Prepare(CTessiloDoc& document, const std::string& path, Stage needs);
 // Of the painted pixels of a surface of the current image, 0 when it has none.
 std::uint32_t SurfaceChecksum(const CSurface& surface);
 
+// Frees both panes' surfaces, which the whole process shares.
+void ReleaseSurfaces();
+
 // A command on a document of its own, prepared for it. The surfaces are the
 // process's, so one such run at a time.
 class CommandRun final : public TimedRun {
@@ -66,6 +69,9 @@ class CommandRun final : public TimedRun {
 // The surfaces are the process's, so one such run at a time.
 class PaintRun final : public ReadOnlyRun {
    public:
+    // Its row of the table.
+    static const char* NameOf(bool left) { return left ? "PaintLeftSurface" : "PaintRightSurface"; }
+
     PaintRun(const BenchImages& images, bool left);
     ~PaintRun() override;
     PaintRun(const PaintRun&) = delete;

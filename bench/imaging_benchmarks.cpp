@@ -26,5 +26,5 @@ void RegisterImagingBenchmarks(const BenchSize& size) {
             RunOperation(state, images, op);
         });
     }
-    RegisterSized("ComputeLuminanceHistogram", size, Histogram);
+    RegisterSized(HistogramRun::kName, size, Histogram);
 }

@@ -38,12 +38,11 @@ const std::vector<Step>& Steps() {
                                    std::make_unique<OperationRun>(images, operation));
                            }});
         }
-        all.push_back({"ComputeLuminanceHistogram", [](const BenchImages& images) {
+        all.push_back({HistogramRun::kName, [](const BenchImages& images) {
                            return std::unique_ptr<TimedRun>(std::make_unique<HistogramRun>(images));
                        }});
         for (const bool left : {true, false}) {
-            all.push_back({left ? "PaintLeftSurface" : "PaintRightSurface",
-                           [left](const BenchImages& images) {
+            all.push_back({PaintRun::NameOf(left), [left](const BenchImages& images) {
                                return std::unique_ptr<TimedRun>(
                                    std::make_unique<PaintRun>(images, left));
                            }});

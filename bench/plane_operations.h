@@ -55,6 +55,9 @@ class OperationRun final : public TimedRun {
 // The luminance histogram of the grey plane, which changes nothing.
 class HistogramRun final : public ReadOnlyRun {
    public:
+    // Its row of the table.
+    static constexpr const char* kName = "ComputeLuminanceHistogram";
+
     explicit HistogramRun(const BenchImages& images) : m_images(images) {}
 
     void Run() override;
