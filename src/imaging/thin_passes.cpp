@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "imaging/geometry.h"
 #include "imaging/level_bits.h"
 #include "imaging/painting_passes.h"
+#include "imaging/past_cache.h"
 #include "imaging/pending_words.h"
 #include "imaging/pixel_access.h"
 #include "imaging/plane_paint.h"
@@ -400,28 +402,57 @@ std::uint32_t* PaintedAsWritten(const ImageGeometry& geometry, std::uint32_t* pa
 // the image after three passes, or with `firstTakesResult` as the result.
 // Each row of the second, which takes the result, is painted into
 // `paintedAsWritten` as soon as it is done, unless that is null.
+//
+// A sweep that reads the first plane and leaves the result in both takes
+// each row into the second only once the row is done, copied from the first
+// around the cache, on planes beyond the last-level cache: a copy made as
+// the row is read brought the second's lines in from memory, and the
+// removals then wrote both planes (the thinning command at 12 megapixels
+// takes 0.89 to 0.93 of its time this way). The other sweeps copy each row
+// as they read it: where the first keeps the image after three passes, the
+// last pass's removals go into the second alone, and making its rows from
+// the first's once done took longer.
 template <class Watch>
 PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                        std::int32_t height, Watch& watch, Holds holds, bool firstTakesResult,
                        std::uint32_t* paintedAsWritten) {
     const auto w = static_cast<std::size_t>(width);
-    return HalvesSweep(
-        holds == Holds::kSecond ? second : first,
-        holds == Holds::kBoth    ? nullptr
-        : holds == Holds::kFirst ? second
-                                 : first,
-        width, height,
-        [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
-            const std::size_t at = (row * w + column) * 3;
-            WhitenBits(second + at, j + 1 < kPasses || firstTakesResult ? first + at : nullptr,
-                       bits, std::min<std::size_t>(64, w - column));
-            watch.Removed(row, column, bits);
-        },
-        [&](std::size_t row) {
-            if (paintedAsWritten != nullptr) {
-                PaintPackedRowPastCache(second + row * w * 3, paintedAsWritten + row * w, w);
-            }
-        });
+    // Each way compiled on its own, so that a removal tests nothing more.
+    auto sweep = [&](auto copiesDoneRows) {
+        constexpr bool kCopiesDoneRows = decltype(copiesDoneRows)::value;
+        std::uint8_t* const copy = holds == Holds::kBoth || kCopiesDoneRows ? nullptr
+                                   : holds == Holds::kFirst                 ? second
+                                                                            : first;
+        return HalvesSweep(
+            holds == Holds::kSecond ? second : first, copy, width, height,
+            [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
+                const std::size_t at = (row * w + column) * 3;
+                const std::size_t count = std::min<std::size_t>(64, w - column);
+                if constexpr (kCopiesDoneRows) {
+                    WhitenBits(first + at, nullptr, bits, count);
+                } else {
+                    WhitenBits(second + at,
+                               j + 1 < kPasses || firstTakesResult ? first + at : nullptr, bits,
+                               count);
+                }
+                watch.Removed(row, column, bits);
+            },
+            [&](std::size_t row) {
+                const std::uint8_t* const result = (kCopiesDoneRows ? first : second) + row * w * 3;
+                if constexpr (kCopiesDoneRows) {
+                    CopyPastCache(result, second + row * w * 3, w * 3);
+                    FinishWritingPastCache();
+                }
+                if (paintedAsWritten != nullptr) {
+                    PaintPackedRowPastCache(result, paintedAsWritten + row * w, w);
+                }
+            });
+    };
+    if (holds == Holds::kFirst && firstTakesResult &&
+        WorthWritingPastCache(ImageGeometry{width, height, 3, width * 3, 0})) {
+        return sweep(std::true_type{});
+    }
+    return sweep(std::false_type{});
 }
 
 // One sweep from the image that `holds` names, as PackedSweep leaves the

@@ -548,7 +548,10 @@ void ExpectThinningPaints(const Plane& input, Size s, const Plane& once, const P
 }
 
 // What the thinnings without a surface leave in the second plane of the
-// packed layout, for planes too large for the plain reading.
+// packed layout, for planes too large for the plain reading. One sweep comes
+// from Thin, which copies each row into the second plane as it reads it,
+// where ThinIntoBoth copies it from the first once done on planes beyond the
+// cache.
 Plane FastThinned(const Plane& input, Size s, bool toStable) {
     const ImageGeometry packed{s.width, s.height, 3, s.width * 3, 0};
     Plane first = input;
@@ -556,7 +559,7 @@ Plane FastThinned(const Plane& input, Size s, bool toStable) {
     if (toStable) {
         planes::ThinToStable(packed, first.data(), second.data());
     } else {
-        planes::ThinIntoBoth(packed, first.data(), second.data());
+        planes::Thin(packed, first.data(), second.data());
     }
     return second;
 }
