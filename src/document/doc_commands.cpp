@@ -34,16 +34,29 @@ void RunShowingOnRight(Operation run, Input* input, std::uint8_t* result) {
 void CTessiloDoc::RunGreyCommand(std::int32_t mode, PaintingOperation run) {
     m_host.BeginWaitCursor();
     m_greyMode = mode;
+    m_greyLevels.filled = false;
     RunShowingOnRight(run, m_pOriginal, g_pGrey);
     ShowGreyResult();
     m_host.EndWaitCursor();
     m_host.UpdateAllViews();
 }
 
-void CTessiloDoc::RunBinaryCommand(std::int32_t mode, PaintingOperation run) {
+// Without room for the grey plane's levels, a binarization reads the grey
+// plane alone; the next one asks for the room again.
+void CTessiloDoc::RunBinaryCommand(std::int32_t mode, planes::Binarization method) {
     m_host.BeginWaitCursor();
     m_binMode = mode;
-    RunShowingOnRight(run, g_pGrey, m_pBinary);
+    if (m_greyLevels.levels == nullptr && g_pGrey != nullptr) {
+        m_greyLevels.levels = m_allocator.Allocate(static_cast<std::size_t>(g_geometry.width) *
+                                                   static_cast<std::size_t>(g_geometry.height));
+        m_greyLevels.filled = false;
+    }
+    RunShowingOnRight(
+        [&](const ImageGeometry& geometry, const std::uint8_t* grey, std::uint8_t* binary,
+            std::uint32_t* painted) {
+            return planes::Binarize(method, geometry, grey, binary, painted, &m_greyLevels);
+        },
+        g_pGrey, m_pBinary);
     ShowBinaryResult();
     m_host.EndWaitCursor();
     m_host.UpdateAllViews();
@@ -93,10 +106,10 @@ void CTessiloDoc::OnHls2() { RunGreyCommand(GREY_HLS2, planes::GreyHls2); }
 
 void CTessiloDoc::OnGraph() { m_host.RunHistogramDialog(); }
 
-void CTessiloDoc::OnBinBatch() { RunBinaryCommand(BIN_BATCH, planes::BinarizeBatch); }
-void CTessiloDoc::OnBinLocal() { RunBinaryCommand(BIN_LOCAL, planes::BinarizeLocal); }
+void CTessiloDoc::OnBinBatch() { RunBinaryCommand(BIN_BATCH, planes::Binarization::kBatch); }
+void CTessiloDoc::OnBinLocal() { RunBinaryCommand(BIN_LOCAL, planes::Binarization::kLocal); }
 void CTessiloDoc::OnBinHysteresis() {
-    RunBinaryCommand(BIN_HYSTERESIS, planes::BinarizeHysteresis);
+    RunBinaryCommand(BIN_HYSTERESIS, planes::Binarization::kHysteresis);
 }
 
 void CTessiloDoc::OnThin() { RunThinning(planes::ThinIntoBoth); }

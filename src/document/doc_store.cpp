@@ -44,12 +44,14 @@ std::int32_t CTessiloDoc::AllocatePlanes() {
 }
 
 void CTessiloDoc::FreePlanes() {
-    for (std::uint8_t** plane : {&m_pOriginal, &g_pGrey, &m_pBinary, &m_pWork}) {
+    for (std::uint8_t** plane :
+         {&m_pOriginal, &g_pGrey, &m_pBinary, &m_pWork, &m_greyLevels.levels}) {
         if (*plane != nullptr) {
             m_allocator.Free(*plane);
             *plane = nullptr;
         }
     }
+    m_greyLevels.filled = false;
 }
 
 bool CTessiloDoc::OnNewDocument() { return true; }

@@ -19,6 +19,7 @@
 #include "framework/cmd_ui.h"
 #include "framework/command_map.h"
 #include "framework/host.h"
+#include "imaging/binarize.h"
 #include "imaging/geometry.h"
 #include "imaging/shape.h"
 
@@ -79,7 +80,7 @@ class CTessiloDoc {
     void OnUpdateBinLocal(CCmdUI& ui);
     void OnUpdateBinHysteresis(CCmdUI& ui);
 
-    // The planes form of a grey conversion or a binarization; given the
+    // The planes form of a grey conversion; given the
     // right surface's pixels, it paints its result there in the pass that
     // writes it.
     using PaintingOperation = std::int32_t (*)(const ImageGeometry&, const std::uint8_t*,
@@ -113,7 +114,7 @@ class CTessiloDoc {
    private:
     // The steps every command of a kind shares; `run` is the image operation.
     void RunGreyCommand(std::int32_t mode, PaintingOperation run);
-    void RunBinaryCommand(std::int32_t mode, PaintingOperation run);
+    void RunBinaryCommand(std::int32_t mode, planes::Binarization method);
     // A thinning of (first, second) that paints its result as it goes.
     using PaintingThinning = std::int32_t (*)(const ImageGeometry&, std::uint8_t*, std::uint8_t*,
                                               std::uint32_t*);
@@ -127,6 +128,10 @@ class CTessiloDoc {
 
     CDocumentHost& m_host;
     CPlaneAllocator& m_allocator;
+    // The grey plane's levels a byte a pixel, which the first binarization of
+    // a grey image writes and the next ones read in its place (binarize.h);
+    // allocated by the first binarization of an image, freed with the planes.
+    KeptLevels m_greyLevels;
 };
 
 // Tries the dropped files in order until one loads, and shows it.

@@ -26,6 +26,38 @@ bool Refused(const ImageGeometry& geometry, const std::uint8_t* grey,
     return grey == nullptr || destination == nullptr || !GeometryUsable(geometry);
 }
 
+// What a pass does with the kept levels: reads its levels there, or writes
+// them there as it reads them from the grey plane, or neither. They are kept
+// for three-byte pixels only, whose runs count their pixels as the kept
+// levels lie, and not where the pass writes the grey plane itself.
+struct KeptUse {
+    const std::uint8_t* read = nullptr;
+    std::uint8_t* fill = nullptr;
+};
+
+KeptUse KeptUseOf(const KeptLevels* kept, const ImageGeometry& geometry, const std::uint8_t* grey,
+                  const std::uint8_t* destination) {
+    if (kept == nullptr || kept->levels == nullptr || destination == grey ||
+        !PackedPixels(geometry)) {
+        return {};
+    }
+    if (kept->filled) return {kept->levels, nullptr};
+    return {nullptr, kept->levels};
+}
+
+// After the pass: the levels it wrote are kept, and a grey plane that the pass
+// wrote over has none.
+void MarkKept(KeptLevels* kept, const KeptUse& use, const std::uint8_t* grey,
+              const std::uint8_t* destination) {
+    if (kept == nullptr) return;
+    if (use.fill != nullptr) kept->filled = true;
+    if (destination == grey) kept->filled = false;
+}
+
+void CopyBytes(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes) {
+    std::memcpy(to, from, bytes);
+}
+
 void SetWhite(std::uint8_t* destination, std::ptrdiff_t offset, bool white) {
     SetLevel(destination + offset, white ? kWhite : kBlack);
 }
@@ -91,12 +123,15 @@ class LocalMeanRows {
     // For the rows from `firstRow` down, with `scratchRows` rows of bytes for
     // the caller, each a whole number of 64-byte words long and zero past the
     // width until the caller writes there.
-    LocalMeanRows(const ImageGeometry& geometry, const std::uint8_t* grey, std::size_t scratchRows,
-                  std::int32_t firstRow)
+    // Given `kept`, the grey plane's levels a byte a pixel (KeptLevels), the
+    // rows are read there in place of the grey plane, and no ring is filled.
+    LocalMeanRows(const ImageGeometry& geometry, const std::uint8_t* grey, const std::uint8_t* kept,
+                  std::size_t scratchRows, std::int32_t firstRow)
         : m_geometry(geometry),
           m_grey(grey),
+          m_kept(kept),
           m_width(static_cast<std::size_t>(geometry.width)),
-          m_pixelBytes(static_cast<std::size_t>(geometry.bytesPerPixel)),
+          m_readBytes(kept != nullptr ? 1 : static_cast<std::size_t>(geometry.bytesPerPixel)),
           m_fetchAhead(WorthFetchingAhead(PlaneSpanBytes(geometry))),
           m_scratchWidth((m_width + 63) / 64 * 64),
           m_next(firstRow),
@@ -107,7 +142,7 @@ class LocalMeanRows {
         const std::int32_t end = std::min(firstRow + kReach, geometry.height);
         for (std::int32_t row = std::max(firstRow - kReach - 1, 0); row < end; ++row) {
             ReadRow(row);
-            MoveColumnSums(ColumnSums(), RingRow(row), Zeros(), m_width);
+            MoveColumnSums(ColumnSums(), Levels(row), Zeros(), m_width);
         }
     }
 
@@ -127,8 +162,8 @@ class LocalMeanRows {
         const std::int32_t leaving = row - kReach - 1;
         if (enters) ReadRow(row + kReach);
         if (enters || leaving >= 0) {
-            MoveColumnSums(ColumnSums(), enters ? RingRow(row + kReach) : Zeros(),
-                           leaving >= 0 ? RingRow(leaving) : Zeros(), m_width);
+            MoveColumnSums(ColumnSums(), enters ? Levels(row + kReach) : Zeros(),
+                           leaving >= 0 ? Levels(leaving) : Zeros(), m_width);
         }
         m_next = row + 1;
         const std::int32_t windowRows = WindowSpan(row, m_geometry.height);
@@ -144,12 +179,12 @@ class LocalMeanRows {
             const std::uint16_t reciprocal = WindowReciprocal(windowPixels);
             NextRows next;
             if (m_fetchAhead && row + kReach + 1 < m_geometry.height) {
-                next.read = RowOf(m_grey, row + kReach + 1);
+                next.read = SourceRow(row + kReach + 1);
             }
             for (std::size_t start = 0; start < m_width; start += kMeanSlice) {
                 const std::size_t pixels = std::min(kMeanSlice, m_width - start);
                 out.Interior(m_padded.data() + start, start, pixels, reciprocal);
-                next.Fetch(start * m_pixelBytes, pixels * m_pixelBytes);
+                next.Fetch(start * m_readBytes, pixels * m_readBytes);
             }
         }
         // The columns whose window the image's side clips, and every column
@@ -167,7 +202,9 @@ class LocalMeanRows {
     }
 
     // The levels of a row from the time it enters the window until it leaves.
-    const std::uint8_t* Levels(std::int32_t row) { return RingRow(row); }
+    const std::uint8_t* Levels(std::int32_t row) {
+        return m_kept != nullptr ? SourceRow(row) : RingRow(row);
+    }
     std::uint8_t* Scratch(std::size_t index) {
         return m_rows.data() + (kRingRows + 1) * m_width + index * m_scratchWidth;
     }
@@ -178,8 +215,10 @@ class LocalMeanRows {
     // Pixels of means between two fetches.
     static constexpr std::size_t kMeanSlice = 256;
 
-    const std::uint8_t* RowOf(const std::uint8_t* plane, std::int32_t row) const {
-        return plane + static_cast<std::ptrdiff_t>(row) * m_geometry.rowStride;
+    // The row of the plane the levels are read from.
+    const std::uint8_t* SourceRow(std::int32_t row) const {
+        return m_kept != nullptr ? m_kept + static_cast<std::size_t>(row) * m_width
+                                 : m_grey + static_cast<std::ptrdiff_t>(row) * m_geometry.rowStride;
     }
 
     std::uint8_t* RingRow(std::int32_t row) {
@@ -188,12 +227,15 @@ class LocalMeanRows {
     const std::uint8_t* Zeros() { return m_rows.data() + kRingRows * m_width; }
     std::uint16_t* ColumnSums() { return m_padded.data() + kReach; }
 
-    void ReadRow(std::int32_t row) { ReadRowLevels(m_geometry, m_grey, row, RingRow(row)); }
+    void ReadRow(std::int32_t row) {
+        if (m_kept == nullptr) ReadRowLevels(m_geometry, m_grey, row, RingRow(row));
+    }
 
     const ImageGeometry& m_geometry;
     const std::uint8_t* m_grey;
+    const std::uint8_t* m_kept;
     std::size_t m_width;
-    std::size_t m_pixelBytes;
+    std::size_t m_readBytes;  // of a pixel in the plane the levels are read from
     bool m_fetchAhead;
     std::size_t m_scratchWidth;
     std::int32_t m_next;
@@ -237,24 +279,62 @@ TESSILO_VECTOR_CLONES void ThresholdRun(const std::uint8_t* grey, std::uint8_t* 
     }
 }
 
-// White where the grey level is at least `threshold`, black elsewhere.
+// The same from levels a byte a pixel.
+TESSILO_VECTOR_CLONES void ThresholdLevels(const std::uint8_t* __restrict levels,
+                                           std::uint8_t* __restrict destination, std::size_t count,
+                                           std::uint8_t threshold) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t level = levels[i] >= threshold ? kWhite : kBlack;
+        destination[3 * i] = level;
+        destination[3 * i + 1] = level;
+        destination[3 * i + 2] = level;
+    }
+}
+
+// White where the grey level is at least `threshold`, black elsewhere; the
+// levels read from the kept ones where `use` says so, or kept as they are
+// read.
 struct ThresholdRule {
     const std::uint8_t* grey;
     std::uint8_t* destination;
     std::uint8_t threshold;
+    KeptUse use;
 
     void Plain(const PixelRun& run) const {
-        ThresholdRun(grey + run.offset, destination + run.offset, run.pixels, threshold);
+        std::uint8_t* to = destination + run.offset;
+        if (use.read != nullptr) {
+            ThresholdLevels(use.read + run.index, to, run.pixels, threshold);
+            return;
+        }
+        if (use.fill != nullptr) ReadLevels(grey + run.offset, use.fill + run.index, run.pixels);
+        ThresholdRun(grey + run.offset, to, run.pixels, threshold);
     }
 #if TESSILO_HAS_AVX2_FORMS
+    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
+        if (use.read != nullptr) return Steps<LevelsFrom::kKept>(run);
+        if (use.fill != nullptr) return Steps<LevelsFrom::kGreyKeeping>(run);
+        return Steps<LevelsFrom::kGrey>(run);
+    }
+
+    enum class LevelsFrom { kGrey, kGreyKeeping, kKept };
+
     // 32 pixels a step; in place too, since each step reads its pixels before
     // it writes them.
-    TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
+    template <LevelsFrom kFrom>
+    TESSILO_AVX2 std::size_t Steps(const PixelRun& run) const {
         const __m256i bound = _mm256_set1_epi8(static_cast<char>(threshold));
         const std::size_t whole = run.InWholeSteps(kLevelGroup);
         for (std::size_t i = 0; i < whole; i += kLevelGroup) {
             const std::ptrdiff_t at = run.offset + 3 * static_cast<std::ptrdiff_t>(i);
-            const __m256i levels = LoadLevels(grey + at);
+            __m256i levels;
+            if constexpr (kFrom == LevelsFrom::kKept) {
+                levels = Load32(use.read + run.index + i);
+            } else {
+                levels = LoadLevels(grey + at);
+                if constexpr (kFrom == LevelsFrom::kGreyKeeping) {
+                    Store32(use.fill + run.index + i, levels);
+                }
+            }
             // All ones (white) where level >= threshold, that is max(level, threshold) == level.
             StoreTripled(destination + at,
                          _mm256_cmpeq_epi8(_mm256_max_epu8(levels, bound), levels));
@@ -262,6 +342,7 @@ struct ThresholdRule {
         return whole;
     }
 #endif
+    // Three-byte pixels come as runs; the kept levels are not used here.
     void Pixel(std::ptrdiff_t offset) const {
         SetWhite(destination, offset, grey[offset + 2] >= threshold);
     }
@@ -414,28 +495,66 @@ struct HysteresisRule {
 // memory then streaming downwards a row at a time.
 template <class Decide>
 void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
-                      std::uint8_t* destination, std::uint32_t* painted, std::size_t scratchRows,
-                      Decide decide) {
+                      std::uint8_t* destination, std::uint32_t* painted, KeptLevels* kept,
+                      std::size_t scratchRows, Decide decide) {
     const bool pastCache = WorthWritingPastCache(geometry);
     const RowWrite how = pastCache ? RowWrite::kPastCache : RowWrite::kThroughCache;
     const auto paint = pastCache ? PaintLevelsPastCache : PaintLevels;
+    const auto copy = pastCache ? CopyPastCache : CopyBytes;
     const auto width = static_cast<std::size_t>(geometry.width);
+    const KeptUse use = KeptUseOf(kept, geometry, grey, destination);
     std::array<std::optional<LocalMeanRows>, 2> windows;
     ForRowShares(geometry, destination != grey,
                  [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
                      std::optional<LocalMeanRows>& rows = windows[static_cast<std::size_t>(worker)];
                      if (!rows || !rows->Continues(firstRow)) {
-                         rows.emplace(geometry, grey, scratchRows, firstRow);
+                         rows.emplace(geometry, grey, use.read, scratchRows, firstRow);
                      }
                      for (std::int32_t row = firstRow; row < endRow; ++row) {
                          const std::uint8_t* white = decide(*rows, row);
+                         const std::size_t first = static_cast<std::size_t>(row) * width;
                          WriteRowLevels(geometry, white, destination, row, how);
-                         if (painted != nullptr) {
-                             paint(white, painted + static_cast<std::size_t>(row) * width, width);
-                         }
+                         if (painted != nullptr) paint(white, painted + first, width);
+                         // Each row is decided once, by one worker, so each
+                         // kept row is written once.
+                         if (use.fill != nullptr) copy(rows->Levels(row), use.fill + first, width);
                      }
                      if (pastCache) FinishWritingPastCache();
                  });
+    MarkKept(kept, use, grey, destination);
+}
+
+// The passes of the three methods; the refusals are Binarize's.
+void BatchPass(const ImageGeometry& geometry, const std::uint8_t* grey, std::uint8_t* destination,
+               std::uint32_t* painted, KeptLevels* kept) {
+    const KeptUse use = KeptUseOf(kept, geometry, grey, destination);
+    const std::int32_t threshold = MedianLevel(geometry, grey, use.read);
+    ThresholdRule rule{grey, destination, static_cast<std::uint8_t>(threshold), use};
+    ForEveryPixelPainting(geometry, rule, destination, painted);
+    MarkKept(kept, use, grey, destination);
+}
+
+void LocalPass(const ImageGeometry& geometry, const std::uint8_t* grey, std::uint8_t* destination,
+               std::uint32_t* painted, KeptLevels* kept) {
+    WriteDecidedRows(geometry, grey, destination, painted, kept, 1,
+                     [&](LocalMeanRows& rows, std::int32_t row) {
+                         std::uint8_t* white = rows.Scratch(0);
+                         rows.Advance(row, DecisionsInto{rows.Levels(row), white});
+                         return white;
+                     });
+}
+
+void HysteresisPass(const ImageGeometry& geometry, const std::uint8_t* grey,
+                    std::uint8_t* destination, std::uint32_t* painted, KeptLevels* kept) {
+    WriteDecidedRows(
+        geometry, grey, destination, painted, kept, 4, [&](LocalMeanRows& rows, std::int32_t row) {
+            std::uint8_t* means = rows.Scratch(3);
+            rows.Advance(row, MeansInto{means});
+            HysteresisRule rule{rows.Levels(row), means, rows.Scratch(0), rows.Scratch(1),
+                                rows.Scratch(2)};
+            RunVectorFirst(rule, PixelRun::Row(static_cast<std::size_t>(geometry.width)));
+            return rule.white;
+        });
 }
 
 }  // namespace
@@ -462,40 +581,35 @@ std::int32_t planes::BatchThreshold(const ImageGeometry& geometry, const std::ui
     return MedianLevel(geometry, grey);
 }
 
+std::int32_t planes::Binarize(Binarization method, const ImageGeometry& geometry,
+                              const std::uint8_t* grey, std::uint8_t* destination,
+                              std::uint32_t* painted, KeptLevels* kept) {
+    if (Refused(geometry, grey, destination)) return 0;
+    switch (method) {
+        case Binarization::kBatch:
+            BatchPass(geometry, grey, destination, painted, kept);
+            break;
+        case Binarization::kLocal:
+            LocalPass(geometry, grey, destination, painted, kept);
+            break;
+        case Binarization::kHysteresis:
+            HysteresisPass(geometry, grey, destination, painted, kept);
+            break;
+    }
+    return -1;
+}
+
 std::int32_t planes::BinarizeBatch(const ImageGeometry& geometry, const std::uint8_t* grey,
                                    std::uint8_t* destination, std::uint32_t* painted) {
-    if (Refused(geometry, grey, destination)) return 0;
-    const std::int32_t threshold = BatchThreshold(geometry, grey);
-    ThresholdRule rule{grey, destination, static_cast<std::uint8_t>(threshold)};
-    ForEveryPixelPainting(geometry, rule, destination, painted);
-    return -1;
+    return Binarize(Binarization::kBatch, geometry, grey, destination, painted, nullptr);
 }
-
 std::int32_t planes::BinarizeLocal(const ImageGeometry& geometry, const std::uint8_t* grey,
                                    std::uint8_t* destination, std::uint32_t* painted) {
-    if (Refused(geometry, grey, destination)) return 0;
-    WriteDecidedRows(geometry, grey, destination, painted, 1,
-                     [&](LocalMeanRows& rows, std::int32_t row) {
-                         std::uint8_t* white = rows.Scratch(0);
-                         rows.Advance(row, DecisionsInto{rows.Levels(row), white});
-                         return white;
-                     });
-    return -1;
+    return Binarize(Binarization::kLocal, geometry, grey, destination, painted, nullptr);
 }
-
 std::int32_t planes::BinarizeHysteresis(const ImageGeometry& geometry, const std::uint8_t* grey,
                                         std::uint8_t* destination, std::uint32_t* painted) {
-    if (Refused(geometry, grey, destination)) return 0;
-    WriteDecidedRows(
-        geometry, grey, destination, painted, 4, [&](LocalMeanRows& rows, std::int32_t row) {
-            std::uint8_t* means = rows.Scratch(3);
-            rows.Advance(row, MeansInto{means});
-            HysteresisRule rule{rows.Levels(row), means, rows.Scratch(0), rows.Scratch(1),
-                                rows.Scratch(2)};
-            RunVectorFirst(rule, PixelRun::Row(static_cast<std::size_t>(geometry.width)));
-            return rule.white;
-        });
-    return -1;
+    return Binarize(Binarization::kHysteresis, geometry, grey, destination, painted, nullptr);
 }
 
 std::int32_t BatchThreshold() { return planes::BatchThreshold(g_geometry, g_pGrey); }

@@ -19,11 +19,25 @@
 // plane, `destination` or any of width, height, bytesPerPixel, rowStride is
 // zero (or negative). The `planes` forms touch no process-wide state, so they may
 // run on several threads at once over distinct planes.
+//
+// Given `kept`, Binarize keeps the grey plane's levels a byte a pixel,
+// a third of its bytes, for the next binarization of the same grey plane: one
+// that finds them not filled writes them there as it reads the grey plane and
+// marks them filled, one that finds them filled reads them instead of the grey
+// plane. Whoever changes the grey plane clears `filled`; a binarization that
+// writes the grey plane itself does. They are kept for three-byte pixels
+// only, and any other geometry ignores them.
 #pragma once
 
 #include <cstdint>
 
 #include "imaging/geometry.h"
+
+// The levels of a grey plane, row after row without filler from the top row.
+struct KeptLevels {
+    std::uint8_t* levels = nullptr;  // width * height bytes; null where none are kept
+    bool filled = false;             // whether they hold the grey plane's levels
+};
 
 namespace planes {
 std::int32_t BinarizeBatch(const ImageGeometry& geometry, const std::uint8_t* grey,
@@ -32,6 +46,14 @@ std::int32_t BinarizeLocal(const ImageGeometry& geometry, const std::uint8_t* gr
                            std::uint8_t* destination, std::uint32_t* painted = nullptr);
 std::int32_t BinarizeHysteresis(const ImageGeometry& geometry, const std::uint8_t* grey,
                                 std::uint8_t* destination, std::uint32_t* painted = nullptr);
+
+enum class Binarization { kBatch, kLocal, kHysteresis };
+
+// The planes form of `method`, keeping the grey plane's levels in `kept`
+// where that is given (above).
+std::int32_t Binarize(Binarization method, const ImageGeometry& geometry, const std::uint8_t* grey,
+                      std::uint8_t* destination, std::uint32_t* painted, KeptLevels* kept);
+
 // The threshold T that BinarizeBatch uses; 0 where it would refuse.
 std::int32_t BatchThreshold(const ImageGeometry& geometry, const std::uint8_t* grey);
 }  // namespace planes

@@ -29,13 +29,14 @@ struct alignas(64) AboveCounts {
     std::array<std::int64_t, kCounted> above{};
 };
 
-// above[k] += how many of `count` pixels have a level above first + k.
-void CountAbovePlain(const std::uint8_t* pixels, std::size_t count, std::int32_t first,
-                     std::array<std::int64_t, kCounted>& above) {
+// above[k] += how many of `count` levels, levels[stride * i], lie above
+// first + k.
+void CountAbovePlain(const std::uint8_t* levels, std::size_t stride, std::size_t count,
+                     std::int32_t first, std::array<std::int64_t, kCounted>& above) {
     // How many levels exceed first by at most 0, by 1, ..., by kCounted or more.
     std::array<std::int64_t, kCounted + 1> byExcess{};
     for (std::size_t i = 0; i < count; ++i) {
-        ++byExcess[static_cast<std::size_t>(std::clamp(pixels[3 * i + 2] - first, 0, kCounted))];
+        ++byExcess[static_cast<std::size_t>(std::clamp(levels[stride * i] - first, 0, kCounted))];
     }
     std::int64_t running = 0;
     for (std::int32_t k = kCounted - 1; k >= 0; --k) {
@@ -53,13 +54,28 @@ TESSILO_AVX2 std::int64_t SumBytes(__m256i counters) {
 }
 #endif
 
-struct CountAboveRule {
-    const std::uint8_t* plane;
+// The counts above first .. first + kCounted - 1, a set per worker.
+struct AboveTally {
     std::int32_t first;
-    std::array<AboveCounts, kRowWorkers> counts;
+    std::array<AboveCounts, kRowWorkers> counts{};
+};
+
+// Counts the levels of a grey plane, or where `kFromKept`, of the same
+// plane's levels kept a byte a pixel (binarize.h).
+template <bool kFromKept>
+struct CountAboveRule : AboveTally {
+    const std::uint8_t* plane;
+
+    CountAboveRule(std::int32_t firstCounted, const std::uint8_t* from)
+        : AboveTally{firstCounted}, plane(from) {}
 
     void Plain(const PixelRun& run) {
-        CountAbovePlain(plane + run.offset, run.pixels, first, counts[run.worker].above);
+        auto& above = counts[run.worker].above;
+        if constexpr (kFromKept) {
+            CountAbovePlain(plane + run.index, 1, run.pixels, first, above);
+        } else {
+            CountAbovePlain(plane + run.offset + 2, 3, run.pixels, first, above);
+        }
     }
 #if TESSILO_HAS_AVX2_FORMS
     // 32 pixels a step: a compare per counted level, each adding 1 to the
@@ -71,7 +87,6 @@ struct CountAboveRule {
         for (std::int32_t k = 0; k < kCounted; ++k) {
             bounds[k] = _mm256_set1_epi8(static_cast<char>((first + k) ^ 0x80));
         }
-        const std::uint8_t* pixels = plane + run.offset;
         auto& above = counts[run.worker].above;
         const std::size_t whole = run.InWholeSteps(kLevelGroup);
         for (std::size_t i = 0; i < whole;) {
@@ -80,7 +95,10 @@ struct CountAboveRule {
             __m256i counters[kCounted];
             for (__m256i& counter : counters) counter = _mm256_setzero_si256();
             for (; i < end; i += kLevelGroup) {
-                const __m256i levels = _mm256_xor_si256(LoadLevels(pixels + 3 * i), flip);
+                const __m256i levels =
+                    _mm256_xor_si256(kFromKept ? Load32(plane + run.index + i)
+                                               : LoadLevels(plane + run.offset + 3 * i),
+                                     flip);
                 for (std::size_t k = 0; k < kCounted; ++k) {
                     counters[k] =
                         _mm256_sub_epi8(counters[k], _mm256_cmpgt_epi8(levels, bounds[k]));
@@ -91,8 +109,10 @@ struct CountAboveRule {
         return whole;
     }
 #endif
+    // Only for the grey plane: the counting pass runs on three-byte pixels,
+    // whose runs never come here.
     void Pixel(std::ptrdiff_t offset) {
-        CountAbovePlain(plane + offset, 1, first, counts[0].above);
+        CountAbovePlain(plane + offset + 2, 3, 1, first, counts[0].above);
     }
 };
 
@@ -110,7 +130,7 @@ std::int32_t SampleMedian(const ImageGeometry& geometry, const std::uint8_t* gre
 
 // The median from the counts above first .. first + kCounted - 1, or nothing
 // when it lies outside them.
-std::optional<std::int32_t> MedianAmong(const CountAboveRule& rule, std::int64_t total) {
+std::optional<std::int32_t> MedianAmong(const AboveTally& rule, std::int64_t total) {
     const std::int64_t half = total * 50 / 100;
     for (std::int32_t k = 0; k < kCounted; ++k) {
         std::int64_t above = 0;
@@ -129,6 +149,15 @@ std::optional<std::int32_t> MedianAmong(const CountAboveRule& rule, std::int64_t
     return std::nullopt;
 }
 
+// The counts of one pass over the levels, from the kept ones where given.
+template <bool kFromKept>
+AboveTally CountAbove(const ImageGeometry& geometry, const std::uint8_t* plane,
+                      std::int32_t first) {
+    CountAboveRule<kFromKept> rule{first, plane};
+    ForEveryPixel(geometry, rule);
+    return rule;
+}
+
 }  // namespace
 
 std::int32_t MedianLevel(const LuminanceHistogram& histogram, std::int64_t total) {
@@ -142,7 +171,8 @@ std::int32_t MedianLevel(const LuminanceHistogram& histogram, std::int64_t total
     return level;
 }
 
-std::int32_t MedianLevel(const ImageGeometry& geometry, const std::uint8_t* grey) {
+std::int32_t MedianLevel(const ImageGeometry& geometry, const std::uint8_t* grey,
+                         const std::uint8_t* kept) {
     const std::int64_t total = std::int64_t{geometry.width} * geometry.height;
     const std::int32_t step = geometry.height / kSampleRows;
     // The counting pass takes packed pixels only, and the sample's row stride
@@ -150,10 +180,11 @@ std::int32_t MedianLevel(const ImageGeometry& geometry, const std::uint8_t* grey
     if (step >= 2 && PackedPixels(geometry) &&
         std::int64_t{step} * geometry.rowStride <= INT32_MAX) {
         const std::int32_t guess = SampleMedian(geometry, grey, step);
-        CountAboveRule rule{
-            grey, std::clamp(guess - kCounted / 2, 0, HISTOGRAM_SIZE - 1 - kCounted), {}};
-        ForEveryPixel(geometry, rule);
-        if (const std::optional<std::int32_t> median = MedianAmong(rule, total)) return *median;
+        const std::int32_t first =
+            std::clamp(guess - kCounted / 2, 0, HISTOGRAM_SIZE - 1 - kCounted);
+        const AboveTally tally = kept != nullptr ? CountAbove<true>(geometry, kept, first)
+                                                 : CountAbove<false>(geometry, grey, first);
+        if (const std::optional<std::int32_t> median = MedianAmong(tally, total)) return *median;
     }
     return MedianLevel(ComputeLuminanceHistogram(grey, geometry.width, geometry.height,
                                                  geometry.bytesPerPixel, geometry.rowStride),

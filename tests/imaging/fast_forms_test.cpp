@@ -307,6 +307,9 @@ void ExpectBinarizationMatches(const Plane& grey, Size s, std::int32_t method,
                                                       BinarizeHysteresis};
     const PaintingForm painting[] = {planes::BinarizeBatch, planes::BinarizeLocal,
                                      planes::BinarizeHysteresis};
+    constexpr planes::Binarization kMethods[] = {planes::Binarization::kBatch,
+                                                 planes::Binarization::kLocal,
+                                                 planes::Binarization::kHysteresis};
     const Plane expected = plain::Binarize(grey, s, method);
     InEveryLayout(
         s.width, s.height,
@@ -327,6 +330,34 @@ void ExpectBinarizationMatches(const Plane& grey, Size s, std::int32_t method,
             EXPECT_TRUE(SameInLayout(expected, paintedBinary))
                 << "method " << method << ", painting";
             ExpectSamePixels(thenPainted, painted, s);
+
+            // Keeping the grey plane's levels: the pass that writes them and
+            // the one that then reads them give the same result, and the
+            // levels kept are the grey plane's; other layouts keep none.
+            const bool keeps = geometry.bytesPerPixel == 3;
+            std::vector<std::uint8_t> keptBytes(grey.size() / 3, 0x5A);
+            KeptLevels kept{keptBytes.data(), false};
+            for (const bool filled : {false, true}) {
+                LaidPlane keeping = LayOut(Scratch(grey), geometry);
+                Painted keptPainted = Unpainted(s);
+                EXPECT_EQ(planes::Binarize(kMethods[method - 1], geometry, levels.data(),
+                                           keeping.data(), keptPainted.data(), &kept),
+                          -1);
+                EXPECT_TRUE(SameInLayout(expected, keeping))
+                    << "method " << method << ", levels kept " << (filled ? "read" : "written");
+                ExpectSamePixels(thenPainted, keptPainted, s);
+                EXPECT_EQ(kept.filled, keeps) << "method " << method;
+            }
+            for (std::size_t i = 0; keeps && i < keptBytes.size(); ++i) {
+                ASSERT_EQ(keptBytes[i], grey[3 * i + 2]) << "method " << method << ", level " << i;
+            }
+            // A binarization over the grey plane itself leaves no levels kept.
+            LaidPlane overKept = levels;
+            EXPECT_EQ(planes::Binarize(kMethods[method - 1], geometry, overKept.data(),
+                                       overKept.data(), nullptr, &kept),
+                      -1);
+            EXPECT_TRUE(SameInLayout(expected, overKept)) << "method " << method << " over kept";
+            EXPECT_FALSE(kept.filled) << "method " << method;
 
             // Written over the grey plane itself, the result is the same.
             LaidPlane paintedLevels = levels;
