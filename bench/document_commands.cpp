@@ -19,6 +19,9 @@ const CommandCase kCommands[] = {
     {"Doc/OnShrink", &CTessiloDoc::OnShrink, Stage::Binary},
     {"Doc/OnExpand", &CTessiloDoc::OnExpand, Stage::Binary},
     {"Doc/OnDenoise", &CTessiloDoc::OnDenoise, Stage::Binary},
+    {"Doc/FirstBinBatchAfterMono", &CTessiloDoc::OnBinBatch, Stage::FreshGrey},
+    {"Doc/FirstBinLocalAfterMono", &CTessiloDoc::OnBinLocal, Stage::FreshGrey},
+    {"Doc/FirstBinHysteresisAfterMono", &CTessiloDoc::OnBinHysteresis, Stage::FreshGrey},
 };
 
 }  // namespace
@@ -50,7 +53,7 @@ std::unique_ptr<CommandRun> CommandRun::Open(const BenchImages& images,
                                              const CommandCase& command) {
     std::unique_ptr<CommandRun> run(new CommandRun(command));
     if (!Prepare(run->m_document, images.bmpPath, command.needs)) return nullptr;
-    if (run->ChangesInput()) {
+    if (command.needs == Stage::Binary) {
         const std::uint8_t* binary = run->m_document.m_pBinary;
         run->m_binary.assign(binary, binary + images.size.PlaneSize());
     }
@@ -61,7 +64,13 @@ CommandRun::CommandRun(const CommandCase& command) : m_command(command), m_docum
 
 CommandRun::~CommandRun() { ReleaseSurfaces(); }
 
-void CommandRun::Restore() { std::memcpy(m_document.m_pBinary, m_binary.data(), m_binary.size()); }
+void CommandRun::Restore() {
+    if (m_command.needs == Stage::FreshGrey) {
+        m_document.OnMono();
+        return;
+    }
+    std::memcpy(m_document.m_pBinary, m_binary.data(), m_binary.size());
+}
 
 void CommandRun::Run() { (m_document.*m_command.command)(); }
 

@@ -17,7 +17,9 @@
 #include "timed_run.h"
 
 // How far along the chain a command needs the document before it can run.
-enum class Stage { Loaded, Grey, Binary };
+// FreshGrey: grey, with the grey conversion run again before each run, so
+// that each binarization is the first of its grey image.
+enum class Stage { Loaded, Grey, FreshGrey, Binary };
 
 struct CommandCase {
     const char* name;
@@ -49,8 +51,12 @@ class CommandRun final : public TimedRun {
     CommandRun& operator=(const CommandRun&) = delete;
 
     // A shape or thinning command continues from its own last result; each
-    // run starts again from the median binarization.
-    bool ChangesInput() const override { return m_command.needs == Stage::Binary; }
+    // run starts again from the median binarization. A binarization keeps the
+    // grey plane's levels for the next; on a fresh grey plane each run
+    // starts again from a new grey conversion.
+    bool ChangesInput() const override {
+        return m_command.needs == Stage::Binary || m_command.needs == Stage::FreshGrey;
+    }
     void Restore() override;
     void Run() override;
     // Of the right pane, which shows the result.
