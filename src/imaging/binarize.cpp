@@ -26,15 +26,9 @@ bool Refused(const ImageGeometry& geometry, const std::uint8_t* grey,
     return grey == nullptr || destination == nullptr || !GeometryUsable(geometry);
 }
 
-// What a pass does with the kept levels: reads its levels there, or writes
-// them there as it reads them from the grey plane, or neither. They are kept
-// for three-byte pixels only, whose runs count their pixels as the kept
+// What a pass does with the kept levels (KeptUse, median_level.h). They are
+// kept for three-byte pixels only, whose runs count their pixels as the kept
 // levels lie, and not where the pass writes the grey plane itself.
-struct KeptUse {
-    const std::uint8_t* read = nullptr;
-    std::uint8_t* fill = nullptr;
-};
-
 KeptUse KeptUseOf(const KeptLevels* kept, const ImageGeometry& geometry, const std::uint8_t* grey,
                   const std::uint8_t* destination) {
     if (kept == nullptr || kept->levels == nullptr || destination == grey ||
@@ -47,10 +41,10 @@ KeptUse KeptUseOf(const KeptLevels* kept, const ImageGeometry& geometry, const s
 
 // After the pass: the levels it wrote are kept, and a grey plane that the pass
 // wrote over has none.
-void MarkKept(KeptLevels* kept, const KeptUse& use, const std::uint8_t* grey,
+void MarkKept(KeptLevels* kept, bool wrote, const std::uint8_t* grey,
               const std::uint8_t* destination) {
     if (kept == nullptr) return;
-    if (use.fill != nullptr) kept->filled = true;
+    if (wrote) kept->filled = true;
     if (destination == grey) kept->filled = false;
 }
 
@@ -316,8 +310,6 @@ struct ThresholdRule {
         return Steps<LevelsFrom::kGrey>(run);
     }
 
-    enum class LevelsFrom { kGrey, kGreyKeeping, kKept };
-
     // 32 pixels a step; in place too, since each step reads its pixels before
     // it writes them.
     template <LevelsFrom kFrom>
@@ -521,17 +513,19 @@ void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
                      }
                      if (pastCache) FinishWritingPastCache();
                  });
-    MarkKept(kept, use, grey, destination);
+    MarkKept(kept, use.fill != nullptr, grey, destination);
 }
 
 // The passes of the three methods; the refusals are Binarize's.
 void BatchPass(const ImageGeometry& geometry, const std::uint8_t* grey, std::uint8_t* destination,
                std::uint32_t* painted, KeptLevels* kept) {
-    const KeptUse use = KeptUseOf(kept, geometry, grey, destination);
-    const std::int32_t threshold = MedianLevel(geometry, grey, use.read);
+    KeptUse use = KeptUseOf(kept, geometry, grey, destination);
+    const bool writes = use.fill != nullptr;
+    // Where the median's counting pass keeps the levels, the threshold reads them.
+    const std::int32_t threshold = MedianLevel(geometry, grey, use);
     ThresholdRule rule{grey, destination, static_cast<std::uint8_t>(threshold), use};
     ForEveryPixelPainting(geometry, rule, destination, painted);
-    MarkKept(kept, use, grey, destination);
+    MarkKept(kept, writes, grey, destination);
 }
 
 void LocalPass(const ImageGeometry& geometry, const std::uint8_t* grey, std::uint8_t* destination,

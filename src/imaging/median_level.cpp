@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "imaging/level_rows.h"
 #include "imaging/pixel_lanes_avx2.h"
 #include "imaging/row_driver.h"
 
@@ -60,20 +61,24 @@ struct AboveTally {
     std::array<AboveCounts, kRowWorkers> counts{};
 };
 
-// Counts the levels of a grey plane, or where `kFromKept`, of the same
-// plane's levels kept a byte a pixel (binarize.h).
-template <bool kFromKept>
+// Counts the levels of a grey plane, or of the same plane's levels kept a
+// byte a pixel, or of the grey plane while it keeps them (`kFrom`).
+template <LevelsFrom kFrom>
 struct CountAboveRule : AboveTally {
     const std::uint8_t* plane;
+    std::uint8_t* keep;
 
-    CountAboveRule(std::int32_t firstCounted, const std::uint8_t* from)
-        : AboveTally{firstCounted}, plane(from) {}
+    CountAboveRule(std::int32_t firstCounted, const std::uint8_t* from, std::uint8_t* kept)
+        : AboveTally{firstCounted}, plane(from), keep(kept) {}
 
     void Plain(const PixelRun& run) {
         auto& above = counts[run.worker].above;
-        if constexpr (kFromKept) {
+        if constexpr (kFrom == LevelsFrom::kKept) {
             CountAbovePlain(plane + run.index, 1, run.pixels, first, above);
         } else {
+            if constexpr (kFrom == LevelsFrom::kGreyKeeping) {
+                ReadLevels(plane + run.offset, keep + run.index, run.pixels);
+            }
             CountAbovePlain(plane + run.offset + 2, 3, run.pixels, first, above);
         }
     }
@@ -95,10 +100,16 @@ struct CountAboveRule : AboveTally {
             __m256i counters[kCounted];
             for (__m256i& counter : counters) counter = _mm256_setzero_si256();
             for (; i < end; i += kLevelGroup) {
-                const __m256i levels =
-                    _mm256_xor_si256(kFromKept ? Load32(plane + run.index + i)
-                                               : LoadLevels(plane + run.offset + 3 * i),
-                                     flip);
+                __m256i levels;
+                if constexpr (kFrom == LevelsFrom::kKept) {
+                    levels = Load32(plane + run.index + i);
+                } else {
+                    levels = LoadLevels(plane + run.offset + 3 * i);
+                    if constexpr (kFrom == LevelsFrom::kGreyKeeping) {
+                        Store32(keep + run.index + i, levels);
+                    }
+                }
+                levels = _mm256_xor_si256(levels, flip);
                 for (std::size_t k = 0; k < kCounted; ++k) {
                     counters[k] =
                         _mm256_sub_epi8(counters[k], _mm256_cmpgt_epi8(levels, bounds[k]));
@@ -149,13 +160,23 @@ std::optional<std::int32_t> MedianAmong(const AboveTally& rule, std::int64_t tot
     return std::nullopt;
 }
 
-// The counts of one pass over the levels, from the kept ones where given.
-template <bool kFromKept>
-AboveTally CountAbove(const ImageGeometry& geometry, const std::uint8_t* plane,
+// The counts of one pass over the levels, as `use` says.
+template <LevelsFrom kFrom>
+AboveTally CountAbove(const ImageGeometry& geometry, const std::uint8_t* plane, std::uint8_t* keep,
                       std::int32_t first) {
-    CountAboveRule<kFromKept> rule{first, plane};
+    CountAboveRule<kFrom> rule{first, plane, keep};
     ForEveryPixel(geometry, rule);
     return rule;
+}
+
+AboveTally CountAbove(const ImageGeometry& geometry, const std::uint8_t* grey, const KeptUse& use,
+                      std::int32_t first) {
+    if (use.read != nullptr)
+        return CountAbove<LevelsFrom::kKept>(geometry, use.read, nullptr, first);
+    if (use.fill != nullptr) {
+        return CountAbove<LevelsFrom::kGreyKeeping>(geometry, grey, use.fill, first);
+    }
+    return CountAbove<LevelsFrom::kGrey>(geometry, grey, nullptr, first);
 }
 
 }  // namespace
@@ -171,8 +192,7 @@ std::int32_t MedianLevel(const LuminanceHistogram& histogram, std::int64_t total
     return level;
 }
 
-std::int32_t MedianLevel(const ImageGeometry& geometry, const std::uint8_t* grey,
-                         const std::uint8_t* kept) {
+std::int32_t MedianLevel(const ImageGeometry& geometry, const std::uint8_t* grey, KeptUse& use) {
     const std::int64_t total = std::int64_t{geometry.width} * geometry.height;
     const std::int32_t step = geometry.height / kSampleRows;
     // The counting pass takes packed pixels only, and the sample's row stride
@@ -182,11 +202,17 @@ std::int32_t MedianLevel(const ImageGeometry& geometry, const std::uint8_t* grey
         const std::int32_t guess = SampleMedian(geometry, grey, step);
         const std::int32_t first =
             std::clamp(guess - kCounted / 2, 0, HISTOGRAM_SIZE - 1 - kCounted);
-        const AboveTally tally = kept != nullptr ? CountAbove<true>(geometry, kept, first)
-                                                 : CountAbove<false>(geometry, grey, first);
+        const AboveTally tally = CountAbove(geometry, grey, use, first);
+        // The levels just kept serve the passes after this one.
+        if (use.fill != nullptr) use = {use.fill, nullptr};
         if (const std::optional<std::int32_t> median = MedianAmong(tally, total)) return *median;
     }
     return MedianLevel(ComputeLuminanceHistogram(grey, geometry.width, geometry.height,
                                                  geometry.bytesPerPixel, geometry.rowStride),
                        total);
+}
+
+std::int32_t MedianLevel(const ImageGeometry& geometry, const std::uint8_t* grey) {
+    KeptUse none;
+    return MedianLevel(geometry, grey, none);
 }

@@ -522,7 +522,8 @@ TEST_P(FastForms, BinarizationsAndHistogramMatchThePlainReading) {
 // level L and the others L + d, so that a guess from rows of either kind
 // misses the median by up to six levels either way, at the ends of the
 // level range too: where the counted levels hold the median and where it
-// lies outside them, the threshold is the whole histogram's.
+// lies outside them, the threshold is the whole histogram's, and the
+// binarization the plain one.
 TEST_P(FastForms, BatchThresholdIsTheMedianWhereverTheGuessFalls) {
     const Size s{41, 256};
     for (const std::int32_t level : {0, 3, 100, 251, 253, 255}) {
@@ -542,6 +543,9 @@ TEST_P(FastForms, BatchThresholdIsTheMedianWhereverTheGuessFalls) {
                 EXPECT_EQ(planes::BatchThreshold(geometry, laid.data()), expected)
                     << "level " << level << ", shift " << shift;
             });
+            // The counting pass keeps the levels where asked, also where the
+            // whole histogram decides after it.
+            ExpectBinarizationMatches(grey, s, 1);
         }
     }
 }
