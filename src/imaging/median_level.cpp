@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "imaging/level_rows.h"
+#include "imaging/past_cache.h"
 #include "imaging/pixel_lanes_avx2.h"
 #include "imaging/row_driver.h"
 
@@ -67,9 +68,11 @@ template <LevelsFrom kFrom>
 struct CountAboveRule : AboveTally {
     const std::uint8_t* plane;
     std::uint8_t* keep;
+    bool keepPastCache;  // the plane outgrows the cache (past_cache.h)
 
-    CountAboveRule(std::int32_t firstCounted, const std::uint8_t* from, std::uint8_t* kept)
-        : AboveTally{firstCounted}, plane(from), keep(kept) {}
+    CountAboveRule(std::int32_t firstCounted, const std::uint8_t* from, std::uint8_t* kept,
+                   bool pastCache)
+        : AboveTally{firstCounted}, plane(from), keep(kept), keepPastCache(pastCache) {}
 
     void Plain(const PixelRun& run) {
         auto& above = counts[run.worker].above;
@@ -93,6 +96,11 @@ struct CountAboveRule : AboveTally {
             bounds[k] = _mm256_set1_epi8(static_cast<char>((first + k) ^ 0x80));
         }
         auto& above = counts[run.worker].above;
+        // Kept levels that start on a 32-byte line, as every run's do where
+        // the width is a multiple of 32, go around the cache: nothing reads
+        // them in this pass.
+        const bool aroundCache = kFrom == LevelsFrom::kGreyKeeping && keepPastCache &&
+                                 reinterpret_cast<std::uintptr_t>(keep + run.index) % 32 == 0;
         const std::size_t whole = run.InWholeSteps(kLevelGroup);
         for (std::size_t i = 0; i < whole;) {
             // A byte counter holds 255 steps before it is added up.
@@ -106,7 +114,12 @@ struct CountAboveRule : AboveTally {
                 } else {
                     levels = LoadLevels(plane + run.offset + 3 * i);
                     if constexpr (kFrom == LevelsFrom::kGreyKeeping) {
-                        Store32(keep + run.index + i, levels);
+                        if (aroundCache) {
+                            _mm256_stream_si256(reinterpret_cast<__m256i*>(keep + run.index + i),
+                                                levels);
+                        } else {
+                            Store32(keep + run.index + i, levels);
+                        }
                     }
                 }
                 levels = _mm256_xor_si256(levels, flip);
@@ -117,6 +130,7 @@ struct CountAboveRule : AboveTally {
             }
             for (std::size_t k = 0; k < kCounted; ++k) above[k] += SumBytes(counters[k]);
         }
+        if (aroundCache) FinishWritingPastCache();
         return whole;
     }
 #endif
@@ -164,7 +178,7 @@ std::optional<std::int32_t> MedianAmong(const AboveTally& rule, std::int64_t tot
 template <LevelsFrom kFrom>
 AboveTally CountAbove(const ImageGeometry& geometry, const std::uint8_t* plane, std::uint8_t* keep,
                       std::int32_t first) {
-    CountAboveRule<kFrom> rule{first, plane, keep};
+    CountAboveRule<kFrom> rule{first, plane, keep, WorthWritingPastCache(geometry)};
     ForEveryPixel(geometry, rule);
     return rule;
 }

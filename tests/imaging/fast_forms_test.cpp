@@ -335,8 +335,13 @@ void ExpectBinarizationMatches(const Plane& grey, Size s, std::int32_t method,
             // the one that then reads them give the same result, and the
             // levels kept are the grey plane's; other layouts keep none.
             const bool keeps = geometry.bytesPerPixel == 3;
-            std::vector<std::uint8_t> keptBytes(grey.size() / 3, 0x5A);
-            KeptLevels kept{keptBytes.data(), false};
+            // On a 64-byte line, as the document's blocks are, so that the
+            // passes that write them around the cache on large planes do.
+            const std::size_t keptCount = grey.size() / 3;
+            std::vector<std::uint8_t> keptBlock(keptCount + 64, 0x5A);
+            std::uint8_t* const keptBytes =
+                keptBlock.data() + (64 - reinterpret_cast<std::uintptr_t>(keptBlock.data()) % 64);
+            KeptLevels kept{keptBytes, false};
             for (const bool filled : {false, true}) {
                 LaidPlane keeping = LayOut(Scratch(grey), geometry);
                 Painted keptPainted = Unpainted(s);
@@ -348,7 +353,7 @@ void ExpectBinarizationMatches(const Plane& grey, Size s, std::int32_t method,
                 ExpectSamePixels(thenPainted, keptPainted, s);
                 EXPECT_EQ(kept.filled, keeps) << "method " << method;
             }
-            for (std::size_t i = 0; keeps && i < keptBytes.size(); ++i) {
+            for (std::size_t i = 0; keeps && i < keptCount; ++i) {
                 ASSERT_EQ(keptBytes[i], grey[3 * i + 2]) << "method " << method << ", level " << i;
             }
             // A binarization over the grey plane itself leaves no levels kept.
