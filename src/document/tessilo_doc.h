@@ -1,6 +1,7 @@
 // CTessiloDoc: the one document. It owns the four image planes (the grey one
-// through g_pGrey), reads BMP files into them, runs the processing commands
-// and decides the menu states. It reaches the window system only through its
+// through g_pGrey), reads BMP files into them, runs the processing commands,
+// keeping the grey plane's levels for the binarizations, and decides the menu
+// states. It reaches the window system only through its
 // CDocumentHost.
 //
 // Split by concern: doc_store.cpp (planes), doc_loader.cpp (BMP reading),
