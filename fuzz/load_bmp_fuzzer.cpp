@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the loader as a file, then runs the whole
-// processing chain, the histogram and the surface paints on whatever loaded.
+// processing chain, the histogram and the surface paints on whatever loaded,
+// and checks that binarizing again from the kept grey levels changes nothing.
 // Images above kMaxPixels are skipped before loading so that every run stays
 // short; geometry the loader refuses is always tried.
 #include <sys/mman.h>
@@ -7,10 +8,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/tessilo_doc.h"
 #include "framework/null_host.h"
+#include "imaging/binarize.h"
 #include "imaging/geometry.h"
 #include "imaging/histogram.h"
 
@@ -62,6 +66,28 @@ void DrawHistogram() {
     if (!curve.empty && (curve.y[0] < 2 || curve.y[0] > 254)) std::abort();
 }
 
+// A binarization of the grey image that the one before has binarized reads
+// the levels that one kept; it must give what reading the grey plane gives.
+void BinarizeAgainFromKeptLevels(CTessiloDoc& document) {
+    struct Binarizing {
+        void (CTessiloDoc::*command)();
+        std::int32_t (*form)(const ImageGeometry&, const std::uint8_t*, std::uint8_t*,
+                             std::uint32_t*);
+    };
+    for (const Binarizing& binarizing :
+         {Binarizing{&CTessiloDoc::OnBinLocal, planes::BinarizeLocal},
+          Binarizing{&CTessiloDoc::OnBinHysteresis, planes::BinarizeHysteresis},
+          Binarizing{&CTessiloDoc::OnBinBatch, planes::BinarizeBatch}}) {
+        (document.*binarizing.command)();
+        const auto size = static_cast<std::size_t>(g_geometry.planeSize);
+        std::vector<std::uint8_t> fromGrey(size);
+        if (binarizing.form(g_geometry, g_pGrey, fromGrey.data(), nullptr) == -1 &&
+            std::memcmp(fromGrey.data(), document.m_pBinary, size) != 0) {
+            std::abort();
+        }
+    }
+}
+
 void RunChain(CTessiloDoc& document) {
     document.OnMono();
     DrawHistogram();
@@ -78,6 +104,7 @@ void RunChain(CTessiloDoc& document) {
     document.OnHls2();
     DrawHistogram();
     document.OnBinBatch();
+    BinarizeAgainFromKeptLevels(document);
 }
 
 }  // namespace
