@@ -49,7 +49,6 @@ void CTessiloDoc::RunBinaryCommand(std::int32_t mode, planes::Binarization metho
     if (m_greyLevels.levels == nullptr && g_pGrey != nullptr) {
         m_greyLevels.levels = m_allocator.Allocate(static_cast<std::size_t>(g_geometry.width) *
                                                    static_cast<std::size_t>(g_geometry.height));
-        m_greyLevels.filled = false;
     }
     RunShowingOnRight(
         [&](const ImageGeometry& geometry, const std::uint8_t* grey, std::uint8_t* binary,

@@ -1,8 +1,7 @@
 // CTessiloDoc: the one document. It owns the four image planes (the grey one
 // through g_pGrey), reads BMP files into them, runs the processing commands,
 // keeping the grey plane's levels for the binarizations, and decides the menu
-// states. It reaches the window system only through its
-// CDocumentHost.
+// states. It reaches the window system only through its CDocumentHost.
 //
 // Split by concern: doc_store.cpp (planes), doc_loader.cpp (BMP reading),
 // doc_commands.cpp (processing commands and their update handlers),
@@ -132,6 +131,7 @@ class CTessiloDoc {
     // The grey plane's levels a byte a pixel, which the first binarization of
     // a grey image writes and the next ones read in its place (binarize.h);
     // allocated by the first binarization of an image, freed with the planes.
+    // `filled` is false whenever there is no block.
     KeptLevels m_greyLevels;
 };
 
