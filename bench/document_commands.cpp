@@ -1,7 +1,5 @@
 #include "document_commands.h"
 
-#include <cstring>
-
 #include "imaging/geometry.h"
 
 namespace {
@@ -53,10 +51,6 @@ std::unique_ptr<CommandRun> CommandRun::Open(const BenchImages& images,
                                              const CommandCase& command) {
     std::unique_ptr<CommandRun> run(new CommandRun(command));
     if (!Prepare(run->m_document, images.bmpPath, command.needs)) return nullptr;
-    if (command.needs == Stage::Binary) {
-        const std::uint8_t* binary = run->m_document.m_pBinary;
-        run->m_binary.assign(binary, binary + images.size.PlaneSize());
-    }
     return run;
 }
 
@@ -64,12 +58,15 @@ CommandRun::CommandRun(const CommandCase& command) : m_command(command), m_docum
 
 CommandRun::~CommandRun() { ReleaseSurfaces(); }
 
+// The binarization runs again rather than its plane being copied back, so
+// that the document keeps the black bits of the plane, as after a user's
+// binarization.
 void CommandRun::Restore() {
     if (m_command.needs == Stage::FreshGrey) {
         m_document.OnMono();
         return;
     }
-    std::memcpy(m_document.m_pBinary, m_binary.data(), m_binary.size());
+    m_document.OnBinBatch();
 }
 
 void CommandRun::Run() { (m_document.*m_command.command)(); }

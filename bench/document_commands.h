@@ -9,7 +9,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "bench_fixtures.h"
 #include "document/surface.h"
@@ -68,7 +67,6 @@ class CommandRun final : public TimedRun {
     const CommandCase& m_command;
     CNullHost m_host;
     CTessiloDoc m_document;
-    std::vector<std::uint8_t> m_binary;
 };
 
 // The photograph painted into the left or the right pane's surface alone.

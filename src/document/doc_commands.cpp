@@ -42,18 +42,25 @@ void CTessiloDoc::RunGreyCommand(std::int32_t mode, PaintingOperation run) {
 }
 
 // Without room for the grey plane's levels, a binarization reads the grey
-// plane alone; the next one asks for the room again.
+// plane alone, and without room for the black bits the shape commands read
+// the binary plane; the next binarization asks for the room again.
 void CTessiloDoc::RunBinaryCommand(std::int32_t mode, planes::Binarization method) {
     m_host.BeginWaitCursor();
     m_binMode = mode;
-    if (m_greyLevels.levels == nullptr && g_pGrey != nullptr) {
-        m_greyLevels.levels = m_allocator.Allocate(static_cast<std::size_t>(g_geometry.width) *
-                                                   static_cast<std::size_t>(g_geometry.height));
+    if (g_pGrey != nullptr) {
+        if (m_greyLevels.levels == nullptr) {
+            m_greyLevels.levels = m_allocator.Allocate(static_cast<std::size_t>(g_geometry.width) *
+                                                       static_cast<std::size_t>(g_geometry.height));
+        }
+        for (std::uint64_t** block : {&m_blackBits.words, &m_blackBits.spare}) {
+            if (*block == nullptr) *block = AllocateBits();
+        }
     }
     RunShowingOnRight(
         [&](const ImageGeometry& geometry, const std::uint8_t* grey, std::uint8_t* binary,
             std::uint32_t* painted) {
-            return planes::Binarize(method, geometry, grey, binary, painted, &m_greyLevels);
+            return planes::Binarize(method, geometry, grey, binary, painted, &m_greyLevels,
+                                    &m_blackBits);
         },
         g_pGrey, m_pBinary);
     ShowBinaryResult();
@@ -66,6 +73,7 @@ void CTessiloDoc::RunBinaryCommand(std::int32_t mode, planes::Binarization metho
 // the surface has the plane's geometry, else it is painted after them.
 void CTessiloDoc::RunThinning(PaintingThinning run) {
     m_host.BeginWaitCursor();
+    m_blackBits.filled = false;
     RunShowingOnRight(run, m_pBinary, m_pWork);
     m_host.UpdateAllViews();
     m_host.EndWaitCursor();
@@ -76,7 +84,8 @@ void CTessiloDoc::RunThinning(PaintingThinning run) {
 void CTessiloDoc::RunNeighbourCommand(NeighbourOperation operation) {
     m_host.BeginWaitCursor();
     std::uint32_t* painted = RightSurfaceBitsFor(g_geometry);
-    if (planes::ShapeShowing(operation, g_geometry, m_pBinary, m_pWork, painted) == 0 ||
+    if (planes::ShapeShowing(operation, g_geometry, m_pBinary, m_pWork, painted, &m_blackBits) ==
+            0 ||
         painted == nullptr) {
         PaintRightSurfaceCopying(m_pWork, m_pBinary);
     }

@@ -1,5 +1,6 @@
 #include "document/tessilo_doc.h"
 #include "imaging/geometry.h"
+#include "imaging/kept_bits.h"
 #include "platform/large_block.h"
 
 namespace {
@@ -52,6 +53,19 @@ void CTessiloDoc::FreePlanes() {
         }
     }
     m_greyLevels.filled = false;
+    for (std::uint64_t** block : {&m_blackBits.words, &m_blackBits.spare}) {
+        if (*block != nullptr) {
+            m_allocator.Free(reinterpret_cast<std::uint8_t*>(*block));
+            *block = nullptr;
+        }
+    }
+    m_blackBits.filled = false;
+}
+
+std::uint64_t* CTessiloDoc::AllocateBits() {
+    const std::size_t words = KeptBitWords(g_geometry);
+    if (words == 0) return nullptr;
+    return reinterpret_cast<std::uint64_t*>(m_allocator.Allocate(words * sizeof(std::uint64_t)));
 }
 
 bool CTessiloDoc::OnNewDocument() { return true; }

@@ -120,6 +120,9 @@ class CTessiloDoc {
                                               std::uint32_t*);
     void RunThinning(PaintingThinning run);
     void RunNeighbourCommand(NeighbourOperation operation);
+    // A block for the black bits of a plane under g_geometry; null when it
+    // cannot be had or the geometry keeps none.
+    std::uint64_t* AllocateBits();
 
     // After a failed plane allocation: no planes, geometry 0, popups 1 to 3
     // grayed, no surfaces, the untitled caption, as at start-up, so nothing
@@ -133,6 +136,11 @@ class CTessiloDoc {
     // allocated by the first binarization of an image, freed with the planes.
     // `filled` is false whenever there is no block.
     KeptLevels m_greyLevels;
+    // The binary plane's black pixels as bits (kept_bits.h), which each
+    // binarization and each shape command leave for the next shape command;
+    // a thinning clears `filled`. Allocated by the first binarization of an
+    // image, freed with the planes.
+    KeptBits m_blackBits;
 };
 
 // Tries the dropped files in order until one loads, and shows it.

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "imaging/bit_bytes.h"
 #include "imaging/cache_fetch.h"
+#include "imaging/kept_bits.h"
 #include "imaging/level_rows.h"
 #include "imaging/median_level.h"
 #include "imaging/painting_passes.h"
@@ -287,21 +290,56 @@ TESSILO_VECTOR_CLONES void ThresholdLevels(const std::uint8_t* __restrict levels
 
 // White where the grey level is at least `threshold`, black elsewhere; the
 // levels read from the kept ones where `use` says so, or kept as they are
-// read.
+// read. Where `bits` is given, the black pixels are kept there too, from runs
+// of a row each that start on a multiple of 32 columns (RowRuns::kEachRow,
+// every vector form's step and the paint's chunk being such multiples).
 struct ThresholdRule {
     const std::uint8_t* grey;
     std::uint8_t* destination;
     std::uint8_t threshold;
     KeptUse use;
+    std::uint64_t* bits = nullptr;
+    std::int32_t width = 0;
 
     void Plain(const PixelRun& run) const {
         std::uint8_t* to = destination + run.offset;
         if (use.read != nullptr) {
             ThresholdLevels(use.read + run.index, to, run.pixels, threshold);
-            return;
+        } else {
+            if (use.fill != nullptr) {
+                ReadLevels(grey + run.offset, use.fill + run.index, run.pixels);
+            }
+            ThresholdRun(grey + run.offset, to, run.pixels, threshold);
         }
-        if (use.fill != nullptr) ReadLevels(grey + run.offset, use.fill + run.index, run.pixels);
-        ThresholdRun(grey + run.offset, to, run.pixels, threshold);
+        if (bits != nullptr) KeepBlackOfWritten(run, to);
+    }
+
+    // The bits of the run's pixels, just written at `written`; the row's
+    // padding once the run ends it.
+    void KeepBlackOfWritten(const PixelRun& run, const std::uint8_t* written) const {
+        if (run.pixels > 0) {
+            const auto [row, column] = RowAndColumn(run);
+            for (std::size_t first = 0; first < run.pixels; first += 32) {
+                std::uint32_t black = 0;
+                for (std::size_t i = first; i < std::min(run.pixels, first + 32); ++i) {
+                    black |= std::uint32_t{written[3 * i] == kBlack} << (i - first);
+                }
+                SetBlackBits(row, column + first, black);
+            }
+        }
+        // The vector form may have taken the rest of the row, leaving this run empty.
+        const auto count = static_cast<std::size_t>(width);
+        const std::size_t end = run.index + run.pixels;
+        if (end % count == 0) {
+            FinishBlackRow(KeptBitRow(bits, width, static_cast<std::int32_t>(end / count - 1)),
+                           count);
+        }
+    }
+
+    std::pair<std::uint64_t*, std::size_t> RowAndColumn(const PixelRun& run) const {
+        const auto count = static_cast<std::size_t>(width);
+        const std::size_t row = run.index / count;
+        return {KeptBitRow(bits, width, static_cast<std::int32_t>(row)), run.index - row * count};
     }
 #if TESSILO_HAS_AVX2_FORMS
     TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
@@ -316,6 +354,9 @@ struct ThresholdRule {
     TESSILO_AVX2 std::size_t Steps(const PixelRun& run) const {
         const __m256i bound = _mm256_set1_epi8(static_cast<char>(threshold));
         const std::size_t whole = run.InWholeSteps(kLevelGroup);
+        std::uint64_t* bitRow = nullptr;
+        std::size_t column = 0;
+        if (bits != nullptr) std::tie(bitRow, column) = RowAndColumn(run);
         for (std::size_t i = 0; i < whole; i += kLevelGroup) {
             const std::ptrdiff_t at = run.offset + 3 * static_cast<std::ptrdiff_t>(i);
             __m256i levels;
@@ -328,8 +369,12 @@ struct ThresholdRule {
                 }
             }
             // All ones (white) where level >= threshold, that is max(level, threshold) == level.
-            StoreTripled(destination + at,
-                         _mm256_cmpeq_epi8(_mm256_max_epu8(levels, bound), levels));
+            const __m256i white = _mm256_cmpeq_epi8(_mm256_max_epu8(levels, bound), levels);
+            StoreTripled(destination + at, white);
+            if (bitRow != nullptr) {
+                SetBlackBits(bitRow, column + i,
+                             ~static_cast<std::uint32_t>(_mm256_movemask_epi8(white)));
+            }
         }
         return whole;
     }
@@ -357,26 +402,6 @@ TESSILO_VECTOR_CLONES void HysteresisBounds(const std::uint8_t* __restrict level
         strict[i] = level > mean && level != static_cast<std::uint8_t>(mean + 1) ? 1 : 0;
     }
 }
-
-// The bits of eight bytes that each hold 0 or 1, byte i to bit i; the
-// multiplication gathers them in the top byte given the little-endian load.
-static_assert(std::endian::native == std::endian::little);
-std::uint64_t PackBits(const std::uint8_t* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return (word * 0x0102040810204080ULL) >> 56;
-}
-
-// Eight bytes, 0 or 255, from the bits of each index, bit i to byte i.
-constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
-    std::array<std::uint64_t, 256> table{};
-    for (std::size_t bits = 0; bits < table.size(); ++bits) {
-        for (std::size_t i = 0; i < 8; ++i) {
-            if ((bits >> i) & 1) table[bits] |= std::uint64_t{0xFF} << (8 * i);
-        }
-    }
-    return table;
-}();
 
 // The chain of a row, starting white: white[i] = strict[i] or (lenient[i] and
 // white[i - 1]), strict implying lenient. That is the carry of adding the
@@ -410,18 +435,6 @@ void HysteresisChain(const std::uint8_t* lenient, const std::uint8_t* strict, st
         }
     }
 }
-
-#if TESSILO_HAS_AVX2_FORMS
-// 32 bytes, 255 where the bit of the same index is set and 0 elsewhere.
-TESSILO_AVX2 inline __m256i SpreadBits(std::uint32_t bits) {
-    const __m256i byteOfBit = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
-                                               2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
-    const __m256i bitOfByte = _mm256_set1_epi64x(static_cast<std::int64_t>(0x8040201008040201));
-    const __m256i spread =
-        _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<std::int32_t>(bits)), byteOfBit);
-    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bitOfByte), bitOfByte);
-}
-#endif
 
 // white[i] for the pixels of a row from its levels and means: the chain
 // carried from word to word, and the lenient and strict bounds through
@@ -488,7 +501,7 @@ struct HysteresisRule {
 template <class Decide>
 void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
                       std::uint8_t* destination, std::uint32_t* painted, KeptLevels* kept,
-                      std::size_t scratchRows, Decide decide) {
+                      std::uint64_t* blackBits, std::size_t scratchRows, Decide decide) {
     const bool pastCache = WorthWritingPastCache(geometry);
     const RowWrite how = pastCache ? RowWrite::kPastCache : RowWrite::kThroughCache;
     const auto paint = pastCache ? PaintLevelsPastCache : PaintLevels;
@@ -507,6 +520,9 @@ void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
                          const std::size_t first = static_cast<std::size_t>(row) * width;
                          WriteRowLevels(geometry, white, destination, row, how);
                          if (painted != nullptr) paint(white, painted + first, width);
+                         if (blackBits != nullptr) {
+                             PackBlackRow(white, width, KeptBitRow(blackBits, geometry.width, row));
+                         }
                          // Each row is decided once, by one worker, so each
                          // kept row is written once.
                          if (use.fill != nullptr) copy(rows->Levels(row), use.fill + first, width);
@@ -518,19 +534,21 @@ void WriteDecidedRows(const ImageGeometry& geometry, const std::uint8_t* grey,
 
 // The passes of the three methods; the refusals are Binarize's.
 void BatchPass(const ImageGeometry& geometry, const std::uint8_t* grey, std::uint8_t* destination,
-               std::uint32_t* painted, KeptLevels* kept) {
+               std::uint32_t* painted, KeptLevels* kept, std::uint64_t* blackBits) {
     KeptUse use = KeptUseOf(kept, geometry, grey, destination);
     const bool writes = use.fill != nullptr;
     // Where the median's counting pass keeps the levels, the threshold reads them.
     const std::int32_t threshold = MedianLevel(geometry, grey, use);
-    ThresholdRule rule{grey, destination, static_cast<std::uint8_t>(threshold), use};
-    ForEveryPixelPainting(geometry, rule, destination, painted);
+    ThresholdRule rule{grey, destination, static_cast<std::uint8_t>(threshold),
+                       use,  blackBits,   geometry.width};
+    ForEveryPixelPainting(geometry, rule, destination, painted,
+                          blackBits != nullptr ? RowRuns::kEachRow : RowRuns::kJoined);
     MarkKept(kept, writes, grey, destination);
 }
 
 void LocalPass(const ImageGeometry& geometry, const std::uint8_t* grey, std::uint8_t* destination,
-               std::uint32_t* painted, KeptLevels* kept) {
-    WriteDecidedRows(geometry, grey, destination, painted, kept, 1,
+               std::uint32_t* painted, KeptLevels* kept, std::uint64_t* blackBits) {
+    WriteDecidedRows(geometry, grey, destination, painted, kept, blackBits, 1,
                      [&](LocalMeanRows& rows, std::int32_t row) {
                          std::uint8_t* white = rows.Scratch(0);
                          rows.Advance(row, DecisionsInto{rows.Levels(row), white});
@@ -539,16 +557,18 @@ void LocalPass(const ImageGeometry& geometry, const std::uint8_t* grey, std::uin
 }
 
 void HysteresisPass(const ImageGeometry& geometry, const std::uint8_t* grey,
-                    std::uint8_t* destination, std::uint32_t* painted, KeptLevels* kept) {
-    WriteDecidedRows(
-        geometry, grey, destination, painted, kept, 4, [&](LocalMeanRows& rows, std::int32_t row) {
-            std::uint8_t* means = rows.Scratch(3);
-            rows.Advance(row, MeansInto{means});
-            HysteresisRule rule{rows.Levels(row), means, rows.Scratch(0), rows.Scratch(1),
-                                rows.Scratch(2)};
-            RunVectorFirst(rule, PixelRun::Row(static_cast<std::size_t>(geometry.width)));
-            return rule.white;
-        });
+                    std::uint8_t* destination, std::uint32_t* painted, KeptLevels* kept,
+                    std::uint64_t* blackBits) {
+    WriteDecidedRows(geometry, grey, destination, painted, kept, blackBits, 4,
+                     [&](LocalMeanRows& rows, std::int32_t row) {
+                         std::uint8_t* means = rows.Scratch(3);
+                         rows.Advance(row, MeansInto{means});
+                         HysteresisRule rule{rows.Levels(row), means, rows.Scratch(0),
+                                             rows.Scratch(1), rows.Scratch(2)};
+                         RunVectorFirst(rule,
+                                        PixelRun::Row(static_cast<std::size_t>(geometry.width)));
+                         return rule.white;
+                     });
 }
 
 }  // namespace
@@ -577,19 +597,22 @@ std::int32_t planes::BatchThreshold(const ImageGeometry& geometry, const std::ui
 
 std::int32_t planes::Binarize(Binarization method, const ImageGeometry& geometry,
                               const std::uint8_t* grey, std::uint8_t* destination,
-                              std::uint32_t* painted, KeptLevels* kept) {
+                              std::uint32_t* painted, KeptLevels* kept, KeptBits* bits) {
     if (Refused(geometry, grey, destination)) return 0;
+    std::uint64_t* blackBits =
+        bits != nullptr && bits->words != nullptr && PackedPixels(geometry) ? bits->words : nullptr;
     switch (method) {
         case Binarization::kBatch:
-            BatchPass(geometry, grey, destination, painted, kept);
+            BatchPass(geometry, grey, destination, painted, kept, blackBits);
             break;
         case Binarization::kLocal:
-            LocalPass(geometry, grey, destination, painted, kept);
+            LocalPass(geometry, grey, destination, painted, kept, blackBits);
             break;
         case Binarization::kHysteresis:
-            HysteresisPass(geometry, grey, destination, painted, kept);
+            HysteresisPass(geometry, grey, destination, painted, kept, blackBits);
             break;
     }
+    if (bits != nullptr) bits->filled = blackBits != nullptr;
     return -1;
 }
 

@@ -32,6 +32,7 @@
 #include <cstdint>
 
 #include "imaging/geometry.h"
+#include "imaging/kept_bits.h"
 
 // The levels of a grey plane, row after row without filler from the top row.
 struct KeptLevels {
@@ -50,9 +51,12 @@ std::int32_t BinarizeHysteresis(const ImageGeometry& geometry, const std::uint8_
 enum class Binarization { kBatch, kLocal, kHysteresis };
 
 // The planes form of `method`, keeping the grey plane's levels in `kept`
-// where that is given (above).
+// where that is given (above), and the black pixels it writes in `bits`
+// where that is given with words (kept_bits.h): filled after the pass, or
+// not where the geometry keeps none.
 std::int32_t Binarize(Binarization method, const ImageGeometry& geometry, const std::uint8_t* grey,
-                      std::uint8_t* destination, std::uint32_t* painted, KeptLevels* kept);
+                      std::uint8_t* destination, std::uint32_t* painted, KeptLevels* kept,
+                      KeptBits* bits = nullptr);
 
 // The threshold T that BinarizeBatch uses; 0 where it would refuse.
 std::int32_t BatchThreshold(const ImageGeometry& geometry, const std::uint8_t* grey);

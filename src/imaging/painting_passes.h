@@ -91,19 +91,20 @@ struct PaintingRule {
     }
 };
 
-// ForEveryPixel(geometry, rule) for a rule that writes the plane `written`,
-// which is also painted into `painted` in the same pass unless that is null.
+// ForEveryPixel(geometry, rule, runs) for a rule that writes the plane
+// `written`, which is also painted into `painted` in the same pass unless
+// that is null.
 template <class Rule>
 void ForEveryPixelPainting(const ImageGeometry& geometry, Rule& rule, const std::uint8_t* written,
-                           std::uint32_t* painted) {
+                           std::uint32_t* painted, RowRuns runs = RowRuns::kJoined) {
     if (painted == nullptr) {
-        ForEveryPixel(geometry, rule);
+        ForEveryPixel(geometry, rule, runs);
         return;
     }
     // Beyond the last-level cache the painted pixels go around it: nothing
     // of the paint is read back in the pass.
     PaintingRule<Rule> fused{rule, PaintRule{written, painted, WorthWritingPastCache(geometry)}};
-    ForEveryPixel(geometry, fused);
+    ForEveryPixel(geometry, fused, runs);
 }
 
 // Paints rows firstRow..endRow-1 of `plane` into `painted`, where they lie

@@ -86,16 +86,22 @@ void ForRowShares(const ImageGeometry& geometry, bool shareable, Rows rows) {
     ForRowPieces(geometry.width, geometry.height, rows);
 }
 
+// Whether the runs of rows with no gap between them join into one run, or
+// each row is a run of its own, for a rule that keeps something a row at a
+// time.
+enum class RowRuns { kJoined, kEachRow };
+
 // Calls run(pixelRun) for each stretch of back-to-back pixels of rows
 // firstRow..endRow-1 of a packed geometry: those rows at once when rows have
-// no gap between them.
+// no gap between them, unless `runs` asks for a run a row.
 template <class Run>
 void ForEachPixelRunOfRows(const ImageGeometry& geometry, std::int32_t worker,
-                           std::int32_t firstRow, std::int32_t endRow, Run run) {
+                           std::int32_t firstRow, std::int32_t endRow, Run run,
+                           RowRuns runs = RowRuns::kJoined) {
     if (firstRow >= endRow) return;
     const auto width = static_cast<std::size_t>(geometry.width);
     const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 3;
-    if (geometry.rowStride == rowBytes) {
+    if (geometry.rowStride == rowBytes && runs == RowRuns::kJoined) {
         run(PixelRun{worker, firstRow * rowBytes, static_cast<std::size_t>(firstRow) * width,
                      static_cast<std::size_t>(endRow - firstRow) * width});
         return;
@@ -106,19 +112,21 @@ void ForEachPixelRunOfRows(const ImageGeometry& geometry, std::int32_t worker,
     }
 }
 
-// A pixel rule over every pixel of the plane. Each pixel's bytes are read
-// before they are written, so the rules may write the plane they read.
+// A pixel rule over every pixel of the plane, its runs as `runs` asks. Each
+// pixel's bytes are read before they are written, so the rules may write the
+// plane they read.
 template <class Rule>
-void ForEveryPixel(const ImageGeometry& geometry, Rule& rule) {
+void ForEveryPixel(const ImageGeometry& geometry, Rule& rule, RowRuns runs = RowRuns::kJoined) {
     if (!PackedPixels(geometry)) {
         ForEachPixel(geometry, [&rule](std::ptrdiff_t offset) { rule.Pixel(offset); });
         return;
     }
-    ForRowShares(
-        geometry, true, [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
-            ForEachPixelRunOfRows(geometry, worker, firstRow, endRow,
-                                  [&rule](const PixelRun& run) { RunVectorFirst(rule, run); });
-        });
+    ForRowShares(geometry, true,
+                 [&](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
+                     ForEachPixelRunOfRows(
+                         geometry, worker, firstRow, endRow,
+                         [&rule](const PixelRun& run) { RunVectorFirst(rule, run); }, runs);
+                 });
 }
 
 // A rule that judges each pixel by its neighbours in the rows above and

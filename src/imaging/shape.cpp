@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "imaging/cache_fetch.h"
+#include "imaging/kept_bits.h"
+#include "imaging/level_bits.h"
 #include "imaging/level_rows.h"
 #include "imaging/painting_passes.h"
 #include "imaging/past_cache.h"
@@ -309,6 +312,77 @@ struct ShowingRule {
     }
 };
 
+// The operation judged from the kept bits of the rows above, at and below,
+// 64 pixels to a word: shrink is black where all eight neighbours are,
+// expand where any is, noise removal where the pixel itself and any
+// neighbour are. Words 1..words of `out` are written.
+TESSILO_VECTOR_CLONES void DecideWords(NeighbourOperation operation,
+                                       const std::uint64_t* __restrict up,
+                                       const std::uint64_t* __restrict mid,
+                                       const std::uint64_t* __restrict down,
+                                       std::uint64_t* __restrict out, std::size_t words) {
+    auto sides = [](const std::uint64_t* word) { return LeftOf(word) | RightOf(word); };
+    auto both = [](const std::uint64_t* word) { return LeftOf(word) & RightOf(word); };
+    switch (operation) {
+        case NeighbourOperation::Shrink:
+            for (std::size_t x = 1; x <= words; ++x) {
+                out[x] = both(up + x) & up[x] & both(mid + x) & both(down + x) & down[x];
+            }
+            break;
+        case NeighbourOperation::Expand:
+            for (std::size_t x = 1; x <= words; ++x) {
+                out[x] = sides(up + x) | up[x] | sides(mid + x) | sides(down + x) | down[x];
+            }
+            break;
+        case NeighbourOperation::RemoveNoise:
+            for (std::size_t x = 1; x <= words; ++x) {
+                out[x] =
+                    mid[x] & (sides(up + x) | up[x] | sides(mid + x) | sides(down + x) | down[x]);
+            }
+            break;
+    }
+}
+
+// A shape command's pass where the source's black pixels are kept as bits
+// (kept_bits.h): each row of the result is judged from the bits into the
+// spare bits, spread into levels that stay in the nearest cache, and written
+// from there into the destination, over the source and into `painted`; the
+// planes are never read. Rows above the first and below the last read as
+// white, as in DecidePackedRows.
+struct BitsRule {
+    const ImageGeometry& geometry;
+    const std::uint64_t* from;
+    std::uint64_t* to;
+    std::uint8_t* source;
+    std::uint8_t* destination;
+    std::uint32_t* painted;
+    NeighbourOperation operation;
+    bool pastCache;
+
+    void Rows(std::int32_t firstRow, std::int32_t endRow) const {
+        const std::int32_t width = geometry.width;
+        const auto count = static_cast<std::size_t>(width);
+        const RowWrite how = pastCache ? RowWrite::kPastCache : RowWrite::kThroughCache;
+        const auto paint = pastCache ? PaintLevelsPastCache : PaintLevels;
+        const std::vector<std::uint64_t> white(KeptBitRowWords(width), 0);
+        std::vector<std::uint8_t> levels(count);
+        for (std::int32_t row = firstRow; row < endRow; ++row) {
+            const std::uint64_t* up = row > 0 ? KeptBitRow(from, width, row - 1) : white.data();
+            const std::uint64_t* down =
+                row + 1 < geometry.height ? KeptBitRow(from, width, row + 1) : white.data();
+            std::uint64_t* out = KeptBitRow(to, width, row);
+            DecideWords(operation, up, KeptBitRow(from, width, row), down, out,
+                        KeptBitRowWords(width) - 2);
+            FinishBlackRow(out, count);
+            SpreadWhiteLevels(out, count, levels.data());
+            WriteRowLevels(geometry, levels.data(), destination, row, how);
+            WriteRowLevels(geometry, levels.data(), source, row, how);
+            paint(levels.data(), painted + static_cast<std::size_t>(row) * count, count);
+        }
+        if (pastCache) FinishWritingPastCache();
+    }
+};
+
 }  // namespace
 
 std::int32_t planes::Shrink(const ImageGeometry& geometry, const std::uint8_t* source,
@@ -331,13 +405,16 @@ std::int32_t planes::RemoveNoise(const ImageGeometry& geometry, const std::uint8
 
 std::int32_t planes::ShapeShowing(NeighbourOperation operation, const ImageGeometry& geometry,
                                   std::uint8_t* source, std::uint8_t* destination,
-                                  std::uint32_t* painted) {
+                                  std::uint32_t* painted, KeptBits* bits) {
     std::int32_t (*const operations[])(const ImageGeometry&, const std::uint8_t*, std::uint8_t*) = {
         planes::Shrink, planes::Expand, planes::RemoveNoise};
     if (painted == nullptr || source == destination || !PackedRows(geometry)) {
         const std::int32_t result =
             operations[static_cast<std::size_t>(operation)](geometry, source, destination);
-        if (result == 0 || painted == nullptr) return result;
+        if (result == 0) return result;
+        // The source takes the result later, or not at all, and no bits.
+        if (bits != nullptr) bits->filled = false;
+        if (painted == nullptr) return result;
         if (source == destination) {
             PaintPlane(destination, geometry, painted);
         } else {
@@ -346,6 +423,17 @@ std::int32_t planes::ShapeShowing(NeighbourOperation operation, const ImageGeome
         return result;
     }
     if (source == nullptr || destination == nullptr) return 0;
+    if (bits != nullptr && bits->filled && bits->spare != nullptr) {
+        const BitsRule rule{geometry,    bits->words, bits->spare, source,
+                            destination, painted,     operation,   WorthWritingPastCache(geometry)};
+        ForRowShares(geometry, true,
+                     [&rule](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                         rule.Rows(firstRow, endRow);
+                     });
+        std::swap(bits->words, bits->spare);
+        return -1;
+    }
+    if (bits != nullptr) bits->filled = false;
     ShowingRule rule{
         geometry, source, destination, painted, operation, WorthWritingPastCache(geometry), {}};
     ForRowShares(geometry, true,

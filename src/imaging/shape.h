@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "imaging/geometry.h"
+#include "imaging/kept_bits.h"
 
 enum class NeighbourOperation { Shrink, Expand, RemoveNoise };
 
@@ -32,8 +33,14 @@ std::int32_t RemoveNoise(const ImageGeometry& geometry, const std::uint8_t* sour
 // and PaintPlane in turn, in one pass where the rows lie back to back. With
 // `painted` null, the operation alone. Result as the operation's; nothing is
 // written or painted when it refuses.
+// Given `bits` filled with the source's black pixels (kept_bits.h), with a
+// spare block, the pass judges the bits instead of reading the source and
+// leaves the result's bits in `bits->words`, the two blocks having changed
+// places; given them not filled, or where the pass cannot write the source
+// and the paint with the result, it keeps none and leaves them not filled.
 std::int32_t ShapeShowing(NeighbourOperation operation, const ImageGeometry& geometry,
-                          std::uint8_t* source, std::uint8_t* destination, std::uint32_t* painted);
+                          std::uint8_t* source, std::uint8_t* destination, std::uint32_t* painted,
+                          KeptBits* bits = nullptr);
 }  // namespace planes
 
 std::int32_t Shrink(const std::uint8_t* source, std::uint8_t* destination);

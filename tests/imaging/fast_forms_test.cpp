@@ -20,6 +20,7 @@
 #include "imaging/geometry.h"
 #include "imaging/grey.h"
 #include "imaging/histogram.h"
+#include "imaging/kept_bits.h"
 #include "imaging/level_rows.h"
 #include "imaging/painting_passes.h"
 #include "imaging/past_cache.h"
@@ -231,6 +232,35 @@ Plane Random(Size s, std::mt19937& random, std::int32_t kind) {
 // The scratch value a written plane starts with: neither black nor white.
 Plane Scratch(const Plane& like) { return Plane(like.size(), 0x5A); }
 
+using Bits = std::vector<std::uint64_t>;
+
+// The black pixels of a packed plane as kept_bits.h lays them out, read
+// pixel by pixel.
+Bits BlackBitsOf(const Plane& plane, Size s) {
+    const std::size_t rowWords = KeptBitRowWords(s.width);
+    Bits bits(rowWords * static_cast<std::size_t>(s.height), 0);
+    for (std::int32_t row = 0; row < s.height; ++row) {
+        for (std::int32_t column = 0; column < s.width; ++column) {
+            if (plane[plain::At(s, row, column) + 2] == kBlack) {
+                bits[row * rowWords + 1 + column / 64] |= std::uint64_t{1} << (column % 64);
+            }
+        }
+    }
+    return bits;
+}
+
+// A block for the bits of an image of size `s`, holding neither its bits nor
+// zeros.
+constexpr std::uint64_t kUnfilledWord = 0x5A5A5A5A5A5A5A5Aull;
+Bits UnfilledBits(Size s) {
+    return Bits(KeptBitRowWords(s.width) * static_cast<std::size_t>(s.height), kUnfilledWord);
+}
+
+bool TwoLevel(const Plane& plane) {
+    return std::all_of(plane.begin(), plane.end(),
+                       [](std::uint8_t byte) { return byte == kBlack || byte == kWhite; });
+}
+
 // Every test runs once with the plain loops and once with the AVX2 forms.
 class FastForms : public EachVectorPath {};
 
@@ -342,27 +372,51 @@ void ExpectBinarizationMatches(const Plane& grey, Size s, std::int32_t method,
             std::uint8_t* const keptBytes =
                 keptBlock.data() + (64 - reinterpret_cast<std::uintptr_t>(keptBlock.data()) % 64);
             KeptLevels kept{keptBytes, false};
+            // The black pixels kept as bits as well, as the document keeps
+            // them, in every layout of three-byte pixels.
+            const Bits expectedBits = BlackBitsOf(expected, s);
+            Bits words = UnfilledBits(s);
+            KeptBits bits{words.data(), nullptr, false};
             for (const bool filled : {false, true}) {
                 LaidPlane keeping = LayOut(Scratch(grey), geometry);
                 Painted keptPainted = Unpainted(s);
                 EXPECT_EQ(planes::Binarize(kMethods[method - 1], geometry, levels.data(),
-                                           keeping.data(), keptPainted.data(), &kept),
+                                           keeping.data(), keptPainted.data(), &kept, &bits),
                           -1);
                 EXPECT_TRUE(SameInLayout(expected, keeping))
                     << "method " << method << ", levels kept " << (filled ? "read" : "written");
                 ExpectSamePixels(thenPainted, keptPainted, s);
                 EXPECT_EQ(kept.filled, keeps) << "method " << method;
+                EXPECT_EQ(bits.filled, keeps) << "method " << method;
+                if (keeps) {
+                    EXPECT_EQ(words, expectedBits) << "method " << method;
+                }
+                std::fill(words.begin(), words.end(), kUnfilledWord);
+            }
+            // Without the paint, whose chunks the runs otherwise come in.
+            LaidPlane unpainted = LayOut(Scratch(grey), geometry);
+            EXPECT_EQ(planes::Binarize(kMethods[method - 1], geometry, levels.data(),
+                                       unpainted.data(), nullptr, nullptr, &bits),
+                      -1);
+            EXPECT_TRUE(SameInLayout(expected, unpainted)) << "method " << method << ", bits";
+            if (keeps) {
+                EXPECT_EQ(words, expectedBits) << "method " << method << ", unpainted";
             }
             for (std::size_t i = 0; keeps && i < keptCount; ++i) {
                 ASSERT_EQ(keptBytes[i], grey[3 * i + 2]) << "method " << method << ", level " << i;
             }
             // A binarization over the grey plane itself leaves no levels kept.
+            // Its bits are kept all the same.
             LaidPlane overKept = levels;
+            std::fill(words.begin(), words.end(), kUnfilledWord);
             EXPECT_EQ(planes::Binarize(kMethods[method - 1], geometry, overKept.data(),
-                                       overKept.data(), nullptr, &kept),
+                                       overKept.data(), nullptr, &kept, &bits),
                       -1);
             EXPECT_TRUE(SameInLayout(expected, overKept)) << "method " << method << " over kept";
             EXPECT_FALSE(kept.filled) << "method " << method;
+            if (keeps) {
+                EXPECT_EQ(words, expectedBits) << "method " << method << " over kept";
+            }
 
             // Written over the grey plane itself, the result is the same.
             LaidPlane paintedLevels = levels;
@@ -418,6 +472,33 @@ void ExpectShapeMatches(const Plane& source, Size s, std::int32_t operation,
             EXPECT_TRUE(SameInLayout(expected, over))
                 << "operation " << operation << ", over source";
             ExpectSamePixels(PaintedByPaintPlane(showing, s), painted, s);
+
+            // With the source's black pixels kept as bits, the same from the
+            // bits alone, and the result's bits left in their place; with
+            // them not filled, or where the pass takes another path, none.
+            if (geometry.bytesPerPixel != 3 || !TwoLevel(source)) return;
+            for (const bool filled : {true, false}) {
+                Bits words = BlackBitsOf(source, s);
+                Bits spare = UnfilledBits(s);
+                KeptBits bits{words.data(), spare.data(), filled};
+                LaidPlane overBits = from;
+                LaidPlane showingBits = LayOut(Scratch(source), geometry);
+                Painted paintedBits = Unpainted(s);
+                EXPECT_EQ(planes::ShapeShowing(static_cast<NeighbourOperation>(operation - 1),
+                                               geometry, overBits.data(), showingBits.data(),
+                                               paintedBits.data(), &bits),
+                          -1);
+                const std::string path = filled ? ", from bits" : ", bits not filled";
+                EXPECT_TRUE(SameInLayout(expected, showingBits))
+                    << "operation " << operation << path;
+                EXPECT_TRUE(SameInLayout(expected, overBits)) << "operation " << operation << path;
+                ExpectSamePixels(painted, paintedBits, s);
+                EXPECT_EQ(bits.filled, filled && PackedRows(geometry)) << "operation " << operation;
+                if (bits.filled) {
+                    EXPECT_EQ(bits.words, spare.data());
+                    EXPECT_EQ(spare, BlackBitsOf(expected, s)) << "operation " << operation;
+                }
+            }
         },
         layouts);
 }
@@ -734,6 +815,9 @@ TEST_P(FastForms, ShapeOperationsMatchThePlainReading) {
     // strip's edge columns come from its neighbours.
     std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
     sizes.push_back({4099, 4});
+    // Rows of whole words of bits, and of a word and a part.
+    sizes.push_back({128, 7});
+    sizes.push_back({200, 5});
     for (const Size s : sizes) {
         for (std::int32_t kind = 0; kind < 4; ++kind) {
             SCOPED_TRACE(testing::Message() << "kind " << kind);

@@ -1,0 +1,103 @@
+#include "imaging/kept_bits.h"
+
+#include <cstring>
+
+#include "imaging/bit_bytes.h"
+#include "imaging/pixel_lanes_avx2.h"
+
+namespace {
+
+constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
+
+// The black bits of eight levels, each 0 or 255.
+std::uint64_t BlackOfEight(const std::uint8_t* levels) {
+    std::uint64_t word;
+    std::memcpy(&word, levels, sizeof word);
+    return ~((word & kLowBits) * 0x0102040810204080ULL >> 56) & 0xFF;
+}
+
+// Bits 0..count-1 set.
+std::uint64_t LowMask(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+#if TESSILO_HAS_AVX2_FORMS
+// PackBlackRow's whole words; returns how many columns they took.
+TESSILO_AVX2 std::size_t PackBlackWordsAvx2(const std::uint8_t* levels, std::size_t count,
+                                            std::uint64_t* row) {
+    const __m256i black = _mm256_setzero_si256();
+    const std::size_t whole = count - count % 64;
+    for (std::size_t c = 0; c < whole; c += 64) {
+        const auto low = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(Load32(levels + c), black)));
+        const auto high = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(Load32(levels + c + 32), black)));
+        row[1 + c / 64] = std::uint64_t{high} << 32 | low;
+    }
+    return whole;
+}
+
+// SpreadWhiteLevels's whole words; returns how many columns they took.
+TESSILO_AVX2 std::size_t SpreadWhiteWordsAvx2(const std::uint64_t* row, std::size_t count,
+                                              std::uint8_t* levels) {
+    const std::size_t whole = count - count % 64;
+    for (std::size_t c = 0; c < whole; c += 64) {
+        const std::uint64_t white = ~row[1 + c / 64];
+        Store32(levels + c, SpreadBits(static_cast<std::uint32_t>(white)));
+        Store32(levels + c + 32, SpreadBits(static_cast<std::uint32_t>(white >> 32)));
+    }
+    return whole;
+}
+#endif
+
+}  // namespace
+
+std::size_t KeptBitWords(const ImageGeometry& geometry) {
+    if (geometry.width < 64 || geometry.height <= 0) return 0;
+    return KeptBitRowWords(geometry.width) * static_cast<std::size_t>(geometry.height);
+}
+
+void PackBlackRow(const std::uint8_t* levels, std::size_t count, std::uint64_t* row) {
+    std::size_t c = 0;
+#if TESSILO_HAS_AVX2_FORMS
+    if (UseAvx2Forms()) c = PackBlackWordsAvx2(levels, count, row);
+#endif
+    for (; c + 64 <= count; c += 64) {
+        std::uint64_t word = 0;
+        for (std::size_t byte = 0; byte < 8; ++byte) {
+            word |= BlackOfEight(levels + c + 8 * byte) << (8 * byte);
+        }
+        row[1 + c / 64] = word;
+    }
+    if (c < count) {
+        std::uint64_t word = 0;
+        for (std::size_t i = c; i < count; ++i) word |= std::uint64_t{levels[i] == 0} << (i - c);
+        row[1 + c / 64] = word;
+    }
+    row[0] = 0;
+    row[KeptBitRowWords(static_cast<std::int32_t>(count)) - 1] = 0;
+}
+
+void SetBlackBits(std::uint64_t* row, std::size_t column, std::uint32_t black) {
+    // Little-endian: the low half of a word holds its first 32 columns.
+    std::memcpy(reinterpret_cast<std::uint8_t*>(row + 1) + column / 8, &black, sizeof black);
+}
+
+void FinishBlackRow(std::uint64_t* row, std::size_t count) {
+    const std::size_t words = KeptBitRowWords(static_cast<std::int32_t>(count));
+    row[0] = 0;
+    row[words - 1] = 0;
+    if (count % 64 != 0) row[words - 2] &= LowMask(count % 64);
+}
+
+void SpreadWhiteLevels(const std::uint64_t* row, std::size_t count, std::uint8_t* levels) {
+    std::size_t c = 0;
+#if TESSILO_HAS_AVX2_FORMS
+    if (UseAvx2Forms()) c = SpreadWhiteWordsAvx2(row, count, levels);
+#endif
+    for (; c < count; c += 8) {
+        const auto white = static_cast<std::uint8_t>(~(row[1 + c / 64] >> (c % 64)));
+        const std::uint64_t spread = kSpreadBits[white];
+        std::memcpy(levels + c, &spread, count - c < 8 ? count - c : 8);
+    }
+}
