@@ -408,6 +408,18 @@ std::int32_t planes::ShapeShowing(NeighbourOperation operation, const ImageGeome
                                   std::uint32_t* painted, KeptBits* bits) {
     std::int32_t (*const operations[])(const ImageGeometry&, const std::uint8_t*, std::uint8_t*) = {
         planes::Shrink, planes::Expand, planes::RemoveNoise};
+    if (bits != nullptr && bits->filled && bits->spare != nullptr && painted != nullptr &&
+        source != nullptr && destination != nullptr && source != destination &&
+        PackedPixels(geometry)) {
+        const BitsRule rule{geometry,    bits->words, bits->spare, source,
+                            destination, painted,     operation,   WorthWritingPastCache(geometry)};
+        ForRowShares(geometry, true,
+                     [&rule](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                         rule.Rows(firstRow, endRow);
+                     });
+        std::swap(bits->words, bits->spare);
+        return -1;
+    }
     if (painted == nullptr || source == destination || !PackedRows(geometry)) {
         const std::int32_t result =
             operations[static_cast<std::size_t>(operation)](geometry, source, destination);
@@ -423,16 +435,6 @@ std::int32_t planes::ShapeShowing(NeighbourOperation operation, const ImageGeome
         return result;
     }
     if (source == nullptr || destination == nullptr) return 0;
-    if (bits != nullptr && bits->filled && bits->spare != nullptr) {
-        const BitsRule rule{geometry,    bits->words, bits->spare, source,
-                            destination, painted,     operation,   WorthWritingPastCache(geometry)};
-        ForRowShares(geometry, true,
-                     [&rule](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
-                         rule.Rows(firstRow, endRow);
-                     });
-        std::swap(bits->words, bits->spare);
-        return -1;
-    }
     if (bits != nullptr) bits->filled = false;
     ShowingRule rule{
         geometry, source, destination, painted, operation, WorthWritingPastCache(geometry), {}};

@@ -475,7 +475,7 @@ void ExpectShapeMatches(const Plane& source, Size s, std::int32_t operation,
 
             // With the source's black pixels kept as bits, the same from the
             // bits alone, and the result's bits left in their place; with
-            // them not filled, or where the pass takes another path, none.
+            // them not filled, none.
             if (geometry.bytesPerPixel != 3 || !TwoLevel(source)) return;
             for (const bool filled : {true, false}) {
                 Bits words = BlackBitsOf(source, s);
@@ -493,7 +493,7 @@ void ExpectShapeMatches(const Plane& source, Size s, std::int32_t operation,
                     << "operation " << operation << path;
                 EXPECT_TRUE(SameInLayout(expected, overBits)) << "operation " << operation << path;
                 ExpectSamePixels(painted, paintedBits, s);
-                EXPECT_EQ(bits.filled, filled && PackedRows(geometry)) << "operation " << operation;
+                EXPECT_EQ(bits.filled, filled) << "operation " << operation;
                 if (bits.filled) {
                     EXPECT_EQ(bits.words, spare.data());
                     EXPECT_EQ(spare, BlackBitsOf(expected, s)) << "operation " << operation;
