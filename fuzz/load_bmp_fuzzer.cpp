@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the loader as a file, then runs the whole
 // processing chain, the histogram and the surface paints on whatever loaded,
-// and checks that binarizing again from the kept grey levels changes nothing.
+// and checks that binarizing again from the kept grey levels, and shaping
+// from the kept black bits, changes nothing.
 // Images above kMaxPixels are skipped before loading so that every run stays
 // short; geometry the loader refuses is always tried.
 #include <sys/mman.h>
@@ -17,6 +18,7 @@
 #include "imaging/binarize.h"
 #include "imaging/geometry.h"
 #include "imaging/histogram.h"
+#include "imaging/shape.h"
 
 namespace {
 
@@ -88,6 +90,30 @@ void BinarizeAgainFromKeptLevels(CTessiloDoc& document) {
     }
 }
 
+// A shape command after a binarization or another shape command judges the
+// black bits they kept; it must give what reading the binary plane gives, in
+// both planes.
+void ShapeAgainFromKeptBits(CTessiloDoc& document) {
+    struct Shaping {
+        void (CTessiloDoc::*command)();
+        std::int32_t (*form)(const ImageGeometry&, const std::uint8_t*, std::uint8_t*);
+    };
+    for (const Shaping& shaping : {Shaping{&CTessiloDoc::OnDenoise, planes::RemoveNoise},
+                                   Shaping{&CTessiloDoc::OnShrink, planes::Shrink},
+                                   Shaping{&CTessiloDoc::OnExpand, planes::Expand},
+                                   Shaping{&CTessiloDoc::OnDenoise, planes::RemoveNoise}}) {
+        const auto size = static_cast<std::size_t>(g_geometry.planeSize);
+        const std::vector<std::uint8_t> before(document.m_pBinary, document.m_pBinary + size);
+        std::vector<std::uint8_t> fromPlane(size);
+        const std::int32_t result = shaping.form(g_geometry, before.data(), fromPlane.data());
+        (document.*shaping.command)();
+        if (result == -1 && (std::memcmp(fromPlane.data(), document.m_pBinary, size) != 0 ||
+                             std::memcmp(fromPlane.data(), document.m_pWork, size) != 0)) {
+            std::abort();
+        }
+    }
+}
+
 void RunChain(CTessiloDoc& document) {
     document.OnMono();
     DrawHistogram();
@@ -105,6 +131,7 @@ void RunChain(CTessiloDoc& document) {
     DrawHistogram();
     document.OnBinBatch();
     BinarizeAgainFromKeptLevels(document);
+    ShapeAgainFromKeptBits(document);
 }
 
 }  // namespace

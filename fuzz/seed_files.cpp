@@ -92,6 +92,11 @@ std::vector<SeedFile> MakeSeedFiles() {
         {"width_1.bmp", Bmp(1, 7)},
         {"width_4.bmp", Bmp(4, 4)},
         {"strokes_40x30.bmp", Bmp(40, 30)},
+        // Wide enough for the binary plane's black bits to be kept: rows of
+        // a word and a part with filler, of two whole words, of three and a part.
+        {"wide_70x9.bmp", Bmp(70, 9)},
+        {"wide_128x20.bmp", Bmp(128, 20)},
+        {"wide_200x12.bmp", Bmp(200, 12)},
         {"info_header_108.bmp", WithInfoHeaderSize(108)},
         {"info_header_124.bmp", WithInfoHeaderSize(124)},
         {"compression_1.bmp", With32(picture, kCompressionAt, 1)},

@@ -28,9 +28,10 @@ struct Shaping {
 
 // Each after each other one, and each after itself.
 constexpr Shaping kShapings[] = {
-    {ID_DENOISE, planes::RemoveNoise}, {ID_EXPAND, planes::Expand}, {ID_SHRINK, planes::Shrink},
-    {ID_SHRINK, planes::Shrink},       {ID_DENOISE, planes::RemoveNoise},
-    {ID_EXPAND, planes::Expand},       {ID_EXPAND, planes::Expand},
+    {ID_DENOISE, planes::RemoveNoise}, {ID_EXPAND, planes::Expand},
+    {ID_SHRINK, planes::Shrink},       {ID_SHRINK, planes::Shrink},
+    {ID_DENOISE, planes::RemoveNoise}, {ID_EXPAND, planes::Expand},
+    {ID_EXPAND, planes::Expand},
 };
 
 }  // namespace
