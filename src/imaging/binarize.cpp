@@ -343,20 +343,25 @@ struct ThresholdRule {
     }
 #if TESSILO_HAS_AVX2_FORMS
     TESSILO_AVX2 std::size_t Vector(const PixelRun& run) const {
-        if (use.read != nullptr) return Steps<LevelsFrom::kKept>(run);
-        if (use.fill != nullptr) return Steps<LevelsFrom::kGreyKeeping>(run);
-        return Steps<LevelsFrom::kGrey>(run);
+        return bits != nullptr ? From<true>(run) : From<false>(run);
+    }
+    template <bool kBits>
+    TESSILO_AVX2 std::size_t From(const PixelRun& run) const {
+        if (use.read != nullptr) return Steps<LevelsFrom::kKept, kBits>(run);
+        if (use.fill != nullptr) return Steps<LevelsFrom::kGreyKeeping, kBits>(run);
+        return Steps<LevelsFrom::kGrey, kBits>(run);
     }
 
     // 32 pixels a step; in place too, since each step reads its pixels before
-    // it writes them.
-    template <LevelsFrom kFrom>
+    // it writes them. Each source and each choice of bits is compiled on its
+    // own, so that no step tests them.
+    template <LevelsFrom kFrom, bool kBits>
     TESSILO_AVX2 std::size_t Steps(const PixelRun& run) const {
         const __m256i bound = _mm256_set1_epi8(static_cast<char>(threshold));
         const std::size_t whole = run.InWholeSteps(kLevelGroup);
         std::uint64_t* bitRow = nullptr;
         std::size_t column = 0;
-        if (bits != nullptr) std::tie(bitRow, column) = RowAndColumn(run);
+        if constexpr (kBits) std::tie(bitRow, column) = RowAndColumn(run);
         for (std::size_t i = 0; i < whole; i += kLevelGroup) {
             const std::ptrdiff_t at = run.offset + 3 * static_cast<std::ptrdiff_t>(i);
             __m256i levels;
@@ -371,7 +376,7 @@ struct ThresholdRule {
             // All ones (white) where level >= threshold, that is max(level, threshold) == level.
             const __m256i white = _mm256_cmpeq_epi8(_mm256_max_epu8(levels, bound), levels);
             StoreTripled(destination + at, white);
-            if (bitRow != nullptr) {
+            if constexpr (kBits) {
                 SetBlackBits(bitRow, column + i,
                              ~static_cast<std::uint32_t>(_mm256_movemask_epi8(white)));
             }
