@@ -22,9 +22,9 @@ std::uint64_t LowMask(std::size_t count) {
 }
 
 #if TESSILO_HAS_AVX2_FORMS
-// PackBlackRow's whole words; returns how many columns they took.
+// PackBlackWords's whole words; returns how many levels they took.
 TESSILO_AVX2 std::size_t PackBlackWordsAvx2(const std::uint8_t* levels, std::size_t count,
-                                            std::uint64_t* row) {
+                                            std::uint64_t* words) {
     const __m256i black = _mm256_setzero_si256();
     const std::size_t whole = count - count % 64;
     for (std::size_t c = 0; c < whole; c += 64) {
@@ -32,7 +32,7 @@ TESSILO_AVX2 std::size_t PackBlackWordsAvx2(const std::uint8_t* levels, std::siz
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(Load32(levels + c), black)));
         const auto high = static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(Load32(levels + c + 32), black)));
-        row[1 + c / 64] = std::uint64_t{high} << 32 | low;
+        words[c / 64] = std::uint64_t{high} << 32 | low;
     }
     return whole;
 }
@@ -57,23 +57,27 @@ std::size_t KeptBitWords(const ImageGeometry& geometry) {
     return KeptBitRowWords(geometry.width) * static_cast<std::size_t>(geometry.height);
 }
 
-void PackBlackRow(const std::uint8_t* levels, std::size_t count, std::uint64_t* row) {
+void PackBlackWords(const std::uint8_t* levels, std::size_t count, std::uint64_t* words) {
     std::size_t c = 0;
 #if TESSILO_HAS_AVX2_FORMS
-    if (UseAvx2Forms()) c = PackBlackWordsAvx2(levels, count, row);
+    if (UseAvx2Forms()) c = PackBlackWordsAvx2(levels, count, words);
 #endif
     for (; c + 64 <= count; c += 64) {
         std::uint64_t word = 0;
         for (std::size_t byte = 0; byte < 8; ++byte) {
             word |= BlackOfEight(levels + c + 8 * byte) << (8 * byte);
         }
-        row[1 + c / 64] = word;
+        words[c / 64] = word;
     }
     if (c < count) {
         std::uint64_t word = 0;
         for (std::size_t i = c; i < count; ++i) word |= std::uint64_t{levels[i] == 0} << (i - c);
-        row[1 + c / 64] = word;
+        words[c / 64] = word;
     }
+}
+
+void PackBlackRow(const std::uint8_t* levels, std::size_t count, std::uint64_t* row) {
+    PackBlackWords(levels, count, row + 1);
     row[0] = 0;
     row[KeptBitRowWords(static_cast<std::int32_t>(count)) - 1] = 0;
 }

@@ -45,6 +45,11 @@ inline const std::uint64_t* KeptBitRow(const std::uint64_t* words, std::int32_t 
 // the level is 0: the levels that a pass has decided, each 0 or 255.
 void PackBlackRow(const std::uint8_t* levels, std::size_t count, std::uint64_t* row);
 
+// Words (count + 63) / 64 from `words` on from the `count` levels at
+// `levels`, black where the level is 0, each 0 or 255: 64 levels a word, the
+// last word's bits past them 0.
+void PackBlackWords(const std::uint8_t* levels, std::size_t count, std::uint64_t* words);
+
 // The black bits of columns `column` .. `column` + 31 of a row, `column` a
 // multiple of 32; bits past the row's end are cleared by FinishBlackRow.
 void SetBlackBits(std::uint64_t* row, std::size_t column, std::uint32_t black);

@@ -222,6 +222,10 @@ std::int32_t PaintByNeighbours(const ImageGeometry& geometry, const std::uint8_t
 // row still to be written reads it: in a piece of rows, once the row itself
 // is written, except the piece's first and last rows, which the pieces above
 // and below read; those follow when every piece is done.
+//
+// Where `bits` is not null, the black pixels of the result are kept there
+// too (kept_bits.h), from the decided levels: shrink and expansion decide
+// black or white whatever the source holds.
 struct ShowingRule {
     const ImageGeometry& geometry;
     std::uint8_t* source;
@@ -229,7 +233,23 @@ struct ShowingRule {
     std::uint32_t* painted;
     NeighbourOperation operation;
     bool pastCache;
+    std::uint64_t* bits;
     std::array<std::vector<std::int32_t>, kRowWorkers> seams;
+
+    // The bits of a stretch, from byte `at` of the plane on; whole words,
+    // as every stretch but a row's last starts and ends on one.
+    void KeepBits(std::int32_t row, const std::uint8_t* levels, std::ptrdiff_t at,
+                  std::size_t pixels) const {
+        if (bits == nullptr) return;
+        const auto column =
+            static_cast<std::size_t>(at / 3 - static_cast<std::ptrdiff_t>(row) * geometry.width);
+        PackBlackWords(levels + 1, pixels, KeptBitRow(bits, geometry.width, row) + 1 + column / 64);
+    }
+    void FinishBits(std::int32_t row) const {
+        if (bits == nullptr) return;
+        FinishBlackRow(KeptBitRow(bits, geometry.width, row),
+                       static_cast<std::size_t>(geometry.width));
+    }
 
     // Pixels shown at a time through the cache: a row at a time cost more
     // in calls than the single pass saved on a megapixel.
@@ -253,14 +273,21 @@ struct ShowingRule {
         const std::int32_t batch = std::max(1, kShowPixels / geometry.width);
         const std::int32_t lastRow = endRow - 1;
         std::int32_t unshown = firstRow + 1;
-        DecidePackedRows(source, destination, geometry.width, geometry.height, operation, firstRow,
-                         endRow, StretchesInto(operation, source, destination),
-                         [&](std::int32_t row) {
-                             if (row < lastRow && row + 1 - unshown >= batch) {
-                                 Show(worker, unshown, row + 1);
-                                 unshown = row + 1;
-                             }
-                         });
+        const auto write = StretchesInto(operation, source, destination);
+        DecidePackedRows(
+            source, destination, geometry.width, geometry.height, operation, firstRow, endRow,
+            [&](std::int32_t row, const std::uint8_t* levels, std::ptrdiff_t at,
+                std::size_t pixels) {
+                write(row, levels, at, pixels);
+                KeepBits(row, levels, at, pixels);
+            },
+            [&](std::int32_t row) {
+                FinishBits(row);
+                if (row < lastRow && row + 1 - unshown >= batch) {
+                    Show(worker, unshown, row + 1);
+                    unshown = row + 1;
+                }
+            });
         if (unshown < lastRow) Show(worker, unshown, lastRow);
     }
 
@@ -277,13 +304,14 @@ struct ShowingRule {
             [&](std::int32_t row, const std::uint8_t* levels, std::ptrdiff_t at,
                 std::size_t pixels) {
                 PaintRow(operation, levels, source + at, stretch.data(), pixels);
+                KeepBits(row, levels, at, pixels);
                 CopyPastCache(stretch.data(), destination + at, 3 * pixels);
                 PaintPixelsPastCache(stretch.data(), painted + at / 3, pixels);
                 if (row != firstRow && row != lastRow) {
                     std::memcpy(source + at, stretch.data(), 3 * pixels);
                 }
             },
-            [](std::int32_t) {});
+            [this](std::int32_t row) { FinishBits(row); });
         FinishWritingPastCache();
     }
 
@@ -435,14 +463,24 @@ std::int32_t planes::ShapeShowing(NeighbourOperation operation, const ImageGeome
         return result;
     }
     if (source == nullptr || destination == nullptr) return 0;
-    if (bits != nullptr) bits->filled = false;
-    ShowingRule rule{
-        geometry, source, destination, painted, operation, WorthWritingPastCache(geometry), {}};
+    // The spare block is free for the result's bits.
+    const bool keepsBits =
+        bits != nullptr && bits->spare != nullptr && operation != NeighbourOperation::RemoveNoise;
+    ShowingRule rule{geometry,
+                     source,
+                     destination,
+                     painted,
+                     operation,
+                     WorthWritingPastCache(geometry),
+                     keepsBits ? bits->spare : nullptr,
+                     {}};
     ForRowShares(geometry, true,
                  [&rule](std::int32_t worker, std::int32_t firstRow, std::int32_t endRow) {
                      rule.Rows(worker, firstRow, endRow);
                  });
     rule.ShowSeams();
+    if (keepsBits) std::swap(bits->words, bits->spare);
+    if (bits != nullptr) bits->filled = keepsBits;
     return -1;
 }
 

@@ -36,8 +36,11 @@ std::int32_t RemoveNoise(const ImageGeometry& geometry, const std::uint8_t* sour
 // Given `bits` filled with the source's black pixels (kept_bits.h), with a
 // spare block, the pass judges the bits instead of reading the source and
 // leaves the result's bits in `bits->words`, the two blocks having changed
-// places; given them not filled, or where the pass cannot write the source
-// and the paint with the result, it keeps none and leaves them not filled.
+// places. Given them not filled, shrink and expansion, whose results are
+// black and white whatever the source holds, keep their result's bits the
+// same way where the rows lie back to back; noise removal, which copies the
+// source's pixels, keeps none, nor does a pass that cannot write the source
+// and the paint with the result.
 std::int32_t ShapeShowing(NeighbourOperation operation, const ImageGeometry& geometry,
                           std::uint8_t* source, std::uint8_t* destination, std::uint32_t* painted,
                           KeptBits* bits = nullptr);

@@ -475,7 +475,8 @@ void ExpectShapeMatches(const Plane& source, Size s, std::int32_t operation,
 
             // With the source's black pixels kept as bits, the same from the
             // bits alone, and the result's bits left in their place; with
-            // them not filled, none.
+            // them not filled, the bits of a shrink's or an expansion's
+            // result where the rows lie back to back, and none elsewhere.
             if (geometry.bytesPerPixel != 3 || !TwoLevel(source)) return;
             for (const bool filled : {true, false}) {
                 Bits words = BlackBitsOf(source, s);
@@ -493,10 +494,11 @@ void ExpectShapeMatches(const Plane& source, Size s, std::int32_t operation,
                     << "operation " << operation << path;
                 EXPECT_TRUE(SameInLayout(expected, overBits)) << "operation " << operation << path;
                 ExpectSamePixels(painted, paintedBits, s);
-                EXPECT_EQ(bits.filled, filled) << "operation " << operation;
+                const bool keeps = filled || (operation != 3 && PackedRows(geometry));
+                EXPECT_EQ(bits.filled, keeps) << "operation " << operation << path;
                 if (bits.filled) {
                     EXPECT_EQ(bits.words, spare.data());
-                    EXPECT_EQ(spare, BlackBitsOf(expected, s)) << "operation " << operation;
+                    EXPECT_EQ(spare, BlackBitsOf(expected, s)) << "operation " << operation << path;
                 }
             }
         },
