@@ -82,11 +82,6 @@ void PackBlackRow(const std::uint8_t* levels, std::size_t count, std::uint64_t* 
     row[KeptBitRowWords(static_cast<std::int32_t>(count)) - 1] = 0;
 }
 
-void SetBlackBits(std::uint64_t* row, std::size_t column, std::uint32_t black) {
-    // Little-endian: the low half of a word holds its first 32 columns.
-    std::memcpy(reinterpret_cast<std::uint8_t*>(row + 1) + column / 8, &black, sizeof black);
-}
-
 void FinishBlackRow(std::uint64_t* row, std::size_t count) {
     const std::size_t words = KeptBitRowWords(static_cast<std::int32_t>(count));
     row[0] = 0;

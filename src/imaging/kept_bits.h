@@ -9,8 +9,10 @@
 // black (0, 0, 0) and white (255, 255, 255) alone wherever bits are kept.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "imaging/geometry.h"
 
@@ -52,7 +54,12 @@ void PackBlackWords(const std::uint8_t* levels, std::size_t count, std::uint64_t
 
 // The black bits of columns `column` .. `column` + 31 of a row, `column` a
 // multiple of 32; bits past the row's end are cleared by FinishBlackRow.
-void SetBlackBits(std::uint64_t* row, std::size_t column, std::uint32_t black);
+// Inline, as the batch binarization sets them every 32 pixels.
+inline void SetBlackBits(std::uint64_t* row, std::size_t column, std::uint32_t black) {
+    static_assert(std::endian::native == std::endian::little,
+                  "the low half of a word holds its first 32 columns");
+    std::memcpy(reinterpret_cast<std::uint8_t*>(row + 1) + column / 8, &black, sizeof black);
+}
 
 // The padding words of a row of `count` columns, and every bit past its end,
 // cleared, once SetBlackBits has set all its columns.
