@@ -7,13 +7,12 @@
 
 namespace {
 
-constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
-
-// The black bits of eight levels, each 0 or 255.
+// The black bits of eight levels, each 0 or 255: the white ones are the
+// levels' lowest bits.
 std::uint64_t BlackOfEight(const std::uint8_t* levels) {
-    std::uint64_t word;
-    std::memcpy(&word, levels, sizeof word);
-    return ~((word & kLowBits) * 0x0102040810204080ULL >> 56) & 0xFF;
+    std::uint8_t lowest[8];
+    for (std::size_t i = 0; i < 8; ++i) lowest[i] = levels[i] & 1;
+    return ~PackBits(lowest) & 0xFF;
 }
 
 // Bits 0..count-1 set.
