@@ -15,11 +15,6 @@ std::uint64_t BlackOfEight(const std::uint8_t* levels) {
     return ~PackBits(lowest) & 0xFF;
 }
 
-// Bits 0..count-1 set.
-std::uint64_t LowMask(std::size_t count) {
-    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-}
-
 #if TESSILO_HAS_AVX2_FORMS
 // PackBlackWords's whole words; returns how many levels they took.
 TESSILO_AVX2 std::size_t PackBlackWordsAvx2(const std::uint8_t* levels, std::size_t count,
@@ -85,7 +80,7 @@ void FinishBlackRow(std::uint64_t* row, std::size_t count) {
     const std::size_t words = KeptBitRowWords(static_cast<std::int32_t>(count));
     row[0] = 0;
     row[words - 1] = 0;
-    if (count % 64 != 0) row[words - 2] &= LowMask(count % 64);
+    if (count % 64 != 0) row[words - 2] &= (std::uint64_t{1} << (count % 64)) - 1;
 }
 
 void SpreadWhiteLevels(const std::uint64_t* row, std::size_t count, std::uint8_t* levels) {
