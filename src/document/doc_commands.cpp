@@ -70,11 +70,21 @@ void CTessiloDoc::RunBinaryCommand(std::int32_t mode, planes::Binarization metho
 
 // The thinnings leave their result in the binary plane as well, so that the
 // next shape command continues from it; they paint it as they write it where
-// the surface has the plane's geometry, else it is painted after them.
-void CTessiloDoc::RunThinning(PaintingThinning run) {
+// the surface has the plane's geometry, else it is painted after them. The
+// one sweep reads and leaves the black bits; thinning until stable keeps
+// none.
+void CTessiloDoc::RunThinning(bool untilStable) {
     m_host.BeginWaitCursor();
-    m_blackBits.filled = false;
-    RunShowingOnRight(run, m_pBinary, m_pWork);
+    RunShowingOnRight(
+        [&](const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second,
+            std::uint32_t* painted) {
+            if (untilStable) {
+                m_blackBits.filled = false;
+                return planes::ThinToStable(geometry, first, second, painted);
+            }
+            return planes::ThinIntoBoth(geometry, first, second, painted, &m_blackBits);
+        },
+        m_pBinary, m_pWork);
     m_host.UpdateAllViews();
     m_host.EndWaitCursor();
 }
@@ -120,8 +130,8 @@ void CTessiloDoc::OnBinHysteresis() {
     RunBinaryCommand(BIN_HYSTERESIS, planes::Binarization::kHysteresis);
 }
 
-void CTessiloDoc::OnThin() { RunThinning(planes::ThinIntoBoth); }
-void CTessiloDoc::OnThin2() { RunThinning(planes::ThinToStable); }
+void CTessiloDoc::OnThin() { RunThinning(false); }
+void CTessiloDoc::OnThin2() { RunThinning(true); }
 void CTessiloDoc::OnShrink() { RunNeighbourCommand(NeighbourOperation::Shrink); }
 void CTessiloDoc::OnExpand() { RunNeighbourCommand(NeighbourOperation::Expand); }
 void CTessiloDoc::OnDenoise() { RunNeighbourCommand(NeighbourOperation::RemoveNoise); }

@@ -115,10 +115,8 @@ class CTessiloDoc {
     // The steps every command of a kind shares; `run` is the image operation.
     void RunGreyCommand(std::int32_t mode, PaintingOperation run);
     void RunBinaryCommand(std::int32_t mode, planes::Binarization method);
-    // A thinning of (first, second) that paints its result as it goes.
-    using PaintingThinning = std::int32_t (*)(const ImageGeometry&, std::uint8_t*, std::uint8_t*,
-                                              std::uint32_t*);
-    void RunThinning(PaintingThinning run);
+    // One sweep of thinning, or sweeps until one removes nothing.
+    void RunThinning(bool untilStable);
     void RunNeighbourCommand(NeighbourOperation operation);
     // A block for the black bits of a plane under g_geometry; null when it
     // cannot be had or the geometry keeps none.
@@ -137,9 +135,9 @@ class CTessiloDoc {
     // `filled` is false whenever there is no block.
     KeptLevels m_greyLevels;
     // The binary plane's black pixels as bits (kept_bits.h), which each
-    // binarization and each shape command leave for the next shape command;
-    // a thinning clears `filled`. Allocated by the first binarization of an
-    // image, freed with the planes.
+    // binarization, each shape command and the one-sweep thinning leave for
+    // the next shape command or sweep; thinning until stable clears `filled`.
+    // Allocated by the first binarization of an image, freed with the planes.
     KeptBits m_blackBits;
 };
 

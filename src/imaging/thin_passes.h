@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "imaging/geometry.h"
+#include "imaging/kept_bits.h"
 #include "imaging/thinning.h"
 
 // Start numbers of the passes of a sweep. Another order thins a shape
@@ -45,8 +46,14 @@ constexpr std::uint32_t RunOfThree(std::int32_t d) {
 // well. Both paint the result into `painted` unless it is null, the pixels
 // PaintPlane(second, geometry, painted) gives (plane_paint.h), on packed
 // planes beyond the last-level cache each row as soon as it is done.
+//
+// SweepOnce with `firstTakesResult` keeps the result's black bits in `bits`
+// (kept_bits.h) where it can, filled where every pixel is black or white,
+// else marks them not filled; where they are filled to begin with, it judges
+// them instead of reading the first plane, and writes both planes and the
+// paint from the result's bits.
 void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
-               bool firstTakesResult, std::uint32_t* painted = nullptr);
+               bool firstTakesResult, std::uint32_t* painted = nullptr, KeptBits* bits = nullptr);
 void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
                       std::uint32_t* painted = nullptr);
 

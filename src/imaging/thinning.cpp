@@ -81,9 +81,9 @@ std::int32_t planes::ThinIntoBoth(const ImageGeometry& g, std::uint8_t* first,
 }
 
 std::int32_t planes::ThinIntoBoth(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second,
-                                  std::uint32_t* painted) {
+                                  std::uint32_t* painted, KeptBits* bits) {
     if (!Prepare(g, first, second)) return 0;
-    SweepOnce(first, second, g, true, painted);
+    SweepOnce(first, second, g, true, painted, bits);
     return -1;
 }
 

@@ -19,7 +19,12 @@
 // Given `painted`, ThinToStable and ThinIntoBoth also paint the result
 // there, the pixels PaintPlane(second, geometry, painted) gives
 // (plane_paint.h): on packed planes beyond the last-level cache each row as
-// soon as it is done, elsewhere after the thinning. Result -1 when done; 0,
+// soon as it is done, elsewhere after the thinning. Given `bits`, the black
+// bits of the first plane (kept_bits.h), ThinIntoBoth judges them instead of
+// reading the first plane where they are filled, writing both planes and the
+// paint from the result's bits, and leaves the result's bits in them where
+// it can (three-byte pixels in rows back to back, blocks for the bits, and
+// every pixel black or white), else marks them not filled. Result -1 when done; 0,
 // nothing changed or painted, when a plane is null or width, height,
 // bytesPerPixel or rowStride is zero (or negative). The `planes` forms touch
 // no process-wide state, so they may run on several threads at once over
@@ -30,6 +35,8 @@
 
 #include "imaging/geometry.h"
 
+struct KeptBits;
+
 namespace planes {
 std::int32_t Thin(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second);
 std::int32_t ThinToStable(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second);
@@ -37,7 +44,7 @@ std::int32_t ThinIntoBoth(const ImageGeometry& geometry, std::uint8_t* first, st
 std::int32_t ThinToStable(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second,
                           std::uint32_t* painted);
 std::int32_t ThinIntoBoth(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second,
-                          std::uint32_t* painted);
+                          std::uint32_t* painted, KeptBits* bits = nullptr);
 }  // namespace planes
 
 std::int32_t Thin(std::uint8_t* first, std::uint8_t* second);

@@ -1,8 +1,8 @@
-// The shape commands judge the binary plane's black pixels from the bits
-// that the binarization or the shape command before them kept: each still
+// The shape commands and the one-sweep thinning judge the binary plane's
+// black pixels from the bits that the command before them kept: each still
 // gives what its planes form makes of the binary plane as it stands, after
-// each binarization, after another shape command, after a thinning, and
-// without the room for the bits.
+// each binarization, after a shape command, after a thinning, and without
+// the room for the bits.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include "framework/command_ids.h"
 #include "imaging/geometry.h"
 #include "imaging/shape.h"
+#include "imaging/thinning.h"
 
 namespace {
 
@@ -53,17 +54,33 @@ class KeptBitsTest : public DocumentTest {
                 << when << ", command " << shaping.id;
         }
     }
+
+    // The one-sweep thinning, expected to leave in the binary plane, the
+    // work plane and the right pane what its planes form leaves.
+    void ExpectThinningFollowsThePlane(const std::string& when) {
+        std::vector<std::uint8_t> first = PlaneBytes(doc.m_pBinary);
+        std::vector<std::uint8_t> second(first.size());
+        ASSERT_EQ(planes::ThinIntoBoth(g_geometry, first.data(), second.data()), -1);
+        Run(ID_THIN);
+        EXPECT_EQ(PlaneBytes(doc.m_pBinary), first) << when;
+        EXPECT_EQ(PlaneBytes(doc.m_pWork), second) << when;
+        EXPECT_EQ(SurfaceContent(RightSurface), SurfacePixels(second.data(), kWidth, kHeight))
+            << when;
+    }
 };
 
-TEST_F(KeptBitsTest, ShapeCommandsFollowTheBinaryPlaneAsItStands) {
+TEST_F(KeptBitsTest, CommandsFollowTheBinaryPlaneAsItStands) {
     Open("a.bmp", BottomUpBmp(DistinctPicture(kWidth, kHeight)));
     Run(ID_HLS2);
     for (const std::int32_t binarization : {ID_BIN_BATCH, ID_BIN_LOCAL, ID_BIN_HYSTERESIS}) {
         const std::string when = "binarization " + std::to_string(binarization);
         Run(binarization);
-        ExpectShapesFollowThePlane(when);
-        Run(ID_THIN);
+        ExpectThinningFollowsThePlane(when + ", thinned");
         ExpectShapesFollowThePlane(when + ", thinned");
+        ExpectThinningFollowsThePlane(when + ", shaped and thinned");
+        ExpectThinningFollowsThePlane(when + ", thinned twice");
+        Run(ID_DENOISE);
+        ExpectThinningFollowsThePlane(when + ", noise removed and thinned");
         Run(ID_THIN2);
         ExpectShapesFollowThePlane(when + ", thinned until stable");
     }
