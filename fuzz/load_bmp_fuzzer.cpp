@@ -19,6 +19,7 @@
 #include "imaging/geometry.h"
 #include "imaging/histogram.h"
 #include "imaging/shape.h"
+#include "imaging/thinning.h"
 
 namespace {
 
@@ -90,9 +91,17 @@ void BinarizeAgainFromKeptLevels(CTessiloDoc& document) {
     }
 }
 
-// A shape command after a binarization or another shape command judges the
-// black bits they kept; it must give what reading the binary plane gives, in
-// both planes.
+// The one sweep of thinning from `source` into both planes, of which
+// `result` is one.
+std::int32_t ThinnedOnce(const ImageGeometry& geometry, const std::uint8_t* source,
+                         std::uint8_t* result) {
+    std::vector<std::uint8_t> first(source, source + geometry.planeSize);
+    return planes::ThinIntoBoth(geometry, first.data(), result);
+}
+
+// A shape command after a binarization, a shape command or a one-sweep
+// thinning judges the black bits they kept; it must give what reading the
+// binary plane gives, in both planes, as must the thinnings that keep them.
 void ShapeAgainFromKeptBits(CTessiloDoc& document) {
     struct Shaping {
         void (CTessiloDoc::*command)();
@@ -100,7 +109,10 @@ void ShapeAgainFromKeptBits(CTessiloDoc& document) {
     };
     for (const Shaping& shaping : {Shaping{&CTessiloDoc::OnDenoise, planes::RemoveNoise},
                                    Shaping{&CTessiloDoc::OnShrink, planes::Shrink},
+                                   Shaping{&CTessiloDoc::OnThin, ThinnedOnce},
                                    Shaping{&CTessiloDoc::OnExpand, planes::Expand},
+                                   Shaping{&CTessiloDoc::OnThin, ThinnedOnce},
+                                   Shaping{&CTessiloDoc::OnShrink, planes::Shrink},
                                    Shaping{&CTessiloDoc::OnDenoise, planes::RemoveNoise}}) {
         const auto size = static_cast<std::size_t>(g_geometry.planeSize);
         const std::vector<std::uint8_t> before(document.m_pBinary, document.m_pBinary + size);

@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "imaging/bit_bytes.h"
-#include "imaging/painting_passes.h"
-#include "imaging/past_cache.h"
 #include "imaging/pixel_lanes_avx2.h"
 
 namespace {
@@ -94,21 +92,5 @@ void SpreadWhiteLevels(const std::uint64_t* row, std::size_t count, std::uint8_t
         const auto white = static_cast<std::uint8_t>(~(row[1 + c / 64] >> (c % 64)));
         const std::uint64_t spread = kSpreadBits[white];
         std::memcpy(levels + c, &spread, count - c < 8 ? count - c : 8);
-    }
-}
-
-void WriteBlackRow(const ImageGeometry& geometry, std::int32_t row, const std::uint64_t* bits,
-                   std::uint8_t* levels, std::uint8_t* first, std::uint8_t* second,
-                   std::uint32_t* painted, RowWrite how) {
-    const auto count = static_cast<std::size_t>(geometry.width);
-    SpreadWhiteLevels(bits, count, levels);
-    WriteRowLevels(geometry, levels, first, row, how);
-    WriteRowLevels(geometry, levels, second, row, how);
-    if (painted == nullptr) return;
-    std::uint32_t* const out = painted + static_cast<std::size_t>(row) * count;
-    if (how == RowWrite::kPastCache) {
-        PaintLevelsPastCache(levels, out, count);
-    } else {
-        PaintLevels(levels, out, count);
     }
 }

@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "imaging/geometry.h"
-#include "imaging/row_driver.h"
 
 struct KeptBits {
     std::uint64_t* words = nullptr;  // KeptBitWords(geometry); null where none are kept
@@ -69,11 +68,3 @@ void FinishBlackRow(std::uint64_t* row, std::size_t count);
 // levels[i] = 0 where column i of the row is black and 255 where it is not,
 // for i in 0..count-1.
 void SpreadWhiteLevels(const std::uint64_t* row, std::size_t count, std::uint8_t* levels);
-
-// Row `row` of a result held as a row of bits, spread into `levels` (room
-// for the row's levels, where they stay in the nearest cache) and written
-// from there into both planes, and painted into `painted` unless that is
-// null, through the cache or around it as `how` says.
-void WriteBlackRow(const ImageGeometry& geometry, std::int32_t row, const std::uint64_t* bits,
-                   std::uint8_t* levels, std::uint8_t* first, std::uint8_t* second,
-                   std::uint32_t* painted, RowWrite how);

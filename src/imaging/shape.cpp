@@ -391,6 +391,7 @@ struct BitsRule {
         const std::int32_t width = geometry.width;
         const auto count = static_cast<std::size_t>(width);
         const RowWrite how = pastCache ? RowWrite::kPastCache : RowWrite::kThroughCache;
+        const auto paint = pastCache ? PaintLevelsPastCache : PaintLevels;
         const std::vector<std::uint64_t> white(KeptBitRowWords(width), 0);
         std::vector<std::uint8_t> levels(count);
         for (std::int32_t row = firstRow; row < endRow; ++row) {
@@ -401,7 +402,10 @@ struct BitsRule {
             DecideWords(operation, up, KeptBitRow(from, width, row), down, out,
                         KeptBitRowWords(width) - 2);
             FinishBlackRow(out, count);
-            WriteBlackRow(geometry, row, out, levels.data(), destination, source, painted, how);
+            SpreadWhiteLevels(out, count, levels.data());
+            WriteRowLevels(geometry, levels.data(), destination, row, how);
+            WriteRowLevels(geometry, levels.data(), source, row, how);
+            paint(levels.data(), painted + static_cast<std::size_t>(row) * count, count);
         }
         if (pastCache) FinishWritingPastCache();
     }

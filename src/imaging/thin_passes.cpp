@@ -153,6 +153,14 @@ template <class Marked>
     }
 }
 
+// The rows of a packed plane `width` pixels wide, as a sweep reads them.
+auto RowsOf(const std::uint8_t* plane, std::int32_t width) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    return [plane, rowBytes](std::int32_t row) {
+        return plane + static_cast<std::size_t>(row) * rowBytes;
+    };
+}
+
 // A whole sweep over the `height` rows that readRow(row, into) reads into
 // a bit row, each row read once, saying whether every pixel of it is black
 // or white: pass j judges row r when pass j - 1 has judged row r + 1, so the
@@ -294,140 +302,58 @@ std::int32_t PlainPass(std::uint8_t* test, std::uint8_t* result, const ImageGeom
     return removed;
 }
 
-// The rows of a packed plane `width` pixels wide, as a sweep reads them.
-auto RowsOf(const std::uint8_t* plane, std::int32_t width) {
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    return [plane, rowBytes](std::int32_t row) {
-        return plane + static_cast<std::size_t>(row) * rowBytes;
-    };
-}
-
-// Where a sweep reads its rows from: Read(row, own, into) reads image row
-// `row` into a bit row and says whether every pixel of it is black or
-// white, `own` when the part of the sweep that reads it also keeps its
-// removals. KeepSeam(top, rows) comes before two halves sweep at once, for
-// the rows around their seam that each reads and the other changes.
-
-// The levels of a packed plane, which the removals may whiten as the sweep
-// goes; each row the sweep owns goes into `copy` as well, unless it is
-// null, before any removal in it.
-class PlaneRows {
-   public:
-    PlaneRows(const std::uint8_t* plane, std::uint8_t* copy, std::int32_t width)
-        : m_plane(RowsOf(plane, width)), m_copy(copy), m_width(static_cast<std::size_t>(width)) {}
-
-    // A plane too small for any template to fit, read whole.
-    void ReadWhole(std::int32_t height) const {
-        if (m_copy != nullptr) {
-            std::memcpy(m_copy, m_plane(0), m_width * static_cast<std::size_t>(height) * 3);
-        }
-    }
-
-    // The seam's rows as they were before either half changed them.
-    void KeepSeam(std::int32_t top, std::int32_t rows) {
-        m_seamTop = top;
-        m_seam.assign(m_plane(top), m_plane(top + rows));
-        m_seamEnd = top + rows;
-    }
-
-    bool Read(std::int32_t row, bool own, BitRow into) const {
-        const std::uint8_t* from =
-            row >= m_seamTop && row < m_seamEnd
-                ? m_seam.data() + static_cast<std::size_t>(row - m_seamTop) * m_width * 3
-                : m_plane(row);
-        if (own && m_copy != nullptr) {
-            std::memcpy(m_copy + static_cast<std::size_t>(row) * m_width * 3, from, m_width * 3);
-        }
-        ReadLevelBits(from, m_width, into.black, into.white);
-        return EveryColumnSet(into.black, into.white, m_width);
-    }
-
-   private:
-    decltype(RowsOf(nullptr, 0)) m_plane;
-    std::uint8_t* m_copy;
-    std::size_t m_width;
-    std::vector<std::uint8_t> m_seam;
-    std::int32_t m_seamTop = 0;
-    std::int32_t m_seamEnd = 0;
-};
-
-// The black bits of a picture of black and white alone (kept_bits.h), with
-// its border read as white, as the border whitening leaves the plane. The
-// sweep changes none of them, so both halves read the seam as it is.
-class KeptBitRows {
-   public:
-    KeptBitRows(const std::uint64_t* words, std::int32_t width, std::int32_t height)
-        : m_words(words), m_width(width), m_height(height) {}
-
-    void ReadWhole(std::int32_t) const {}
-    void KeepSeam(std::int32_t, std::int32_t) const {}
-
-    bool Read(std::int32_t row, bool, BitRow into) const {
-        const std::size_t words = KeptBitRowWords(m_width);
-        const auto w = static_cast<std::size_t>(m_width);
-        if (row == 0 || row == m_height - 1) {
-            std::fill_n(into.black, words, 0);
-        } else {
-            std::memcpy(into.black, KeptBitRow(m_words, m_width, row),
-                        words * sizeof(std::uint64_t));
-            into.black[1] &= ~std::uint64_t{1};
-            into.black[1 + (w - 1) / 64] &= ~(std::uint64_t{1} << ((w - 1) % 64));
-        }
-        for (std::size_t x = 1; x + 1 < words; ++x) into.white[x] = ~into.black[x];
-        FinishBlackRow(into.white, w);
-        return true;
-    }
-
-   private:
-    const std::uint64_t* m_words;
-    std::int32_t m_width;
-    std::int32_t m_height;
-};
-
-// One sweep over the rows that `source` reads: calls remove(j, row, column,
+// One sweep over the packed rows of `plane`: calls remove(j, row, column,
 // bits) for the pixels pass j removes as PipelinedSweep does, which may
-// whiten them in the plane read, then finished(part, row) once a row has all
-// its removals, and returns what each pass removed. Where `kept` is given,
-// it takes each row's black bits as the sweep leaves them (kept_bits.h), and
-// `binary` is cleared once a row holds a pixel neither black nor white. On a
-// large plane the upper and the lower half of the rows at once, parts 0 and
-// 1, each reading, keeping and calling remove and finished for rows of its
-// own only.
-template <class Source, class Remove, class Finished>
-PassCounts HalvesSweep(Source& source, std::int32_t width, std::int32_t height, std::uint64_t* kept,
-                       std::atomic<bool>& binary, Remove remove, Finished finished) {
-    if (width < 3 || height < 3) {
-        // Too small for a template to fit: the sweep reads no row.
-        source.ReadWhole(height);
-        for (std::int32_t row = 0; row < height; ++row) finished(0, static_cast<std::size_t>(row));
-        return PassCounts{};
-    }
-    const bool hardwareCount = UseAvx2Forms();
-    auto read = [&](std::int32_t row, bool own, BitRow into) {
-        const bool readBinary = source.Read(row, own, into);
+// whiten them in `plane`, then finished(row) once a row has all its
+// removals, and returns what each pass removed. Each row goes into `copy` as
+// well, unless it is null, before any removal in it. Where `kept` is given,
+// it takes each row's black bits as the sweep leaves them (kept_bits.h),
+// and `binary` is cleared once a row holds a pixel neither black nor white.
+// On a large plane the upper and the lower half of the rows at once, each
+// copying, keeping and calling remove and finished for rows of its own only.
+template <class Remove, class Finished>
+PassCounts HalvesSweep(const std::uint8_t* plane, std::uint8_t* copy, std::int32_t width,
+                       std::int32_t height, std::uint64_t* kept, std::atomic<bool>& binary,
+                       Remove remove, Finished finished) {
+    const auto w = static_cast<std::size_t>(width);
+    const auto planeRows = RowsOf(plane, width);
+    // Reads image row `row` from `from`; copies and keeps it where `own`.
+    auto read = [&](std::int32_t row, const std::uint8_t* from, bool own, BitRow into) {
+        if (own && copy != nullptr) {
+            std::memcpy(copy + static_cast<std::size_t>(row) * w * 3, from, w * 3);
+        }
+        ReadLevelBits(from, w, into.black, into.white);
+        const bool rowBinary = EveryColumnSet(into.black, into.white, w);
         if (own && kept != nullptr) {
             std::memcpy(KeptBitRow(kept, width, row), into.black,
                         KeptBitRowWords(width) * sizeof(std::uint64_t));
-            if (!readBinary) binary.store(false, std::memory_order_relaxed);
+            if (!rowBinary) binary.store(false, std::memory_order_relaxed);
         }
-        return readBinary;
+        return rowBinary;
     };
     auto keepRemoval = [&](std::size_t row, std::size_t column, std::uint64_t bits) {
         if (kept != nullptr) {
             KeptBitRow(kept, width, static_cast<std::int32_t>(row))[1 + column / 64] &= ~bits;
         }
     };
-    if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) < kTwoHalvesPixels ||
-        height < 4 * kSeamReach) {
+    if (width < 3 || height < 3) {
+        // Too small for a template to fit: the sweep reads no row.
+        if (copy != nullptr) std::memcpy(copy, plane, w * static_cast<std::size_t>(height) * 3);
+        for (std::int32_t row = 0; row < height; ++row) finished(static_cast<std::size_t>(row));
+        return PassCounts{};
+    }
+    const bool hardwareCount = UseAvx2Forms();
+    if (w * static_cast<std::size_t>(height) < kTwoHalvesPixels || height < 4 * kSeamReach) {
         PassCounts removed{};
-        PipelinedSweep([&](std::int32_t row, BitRow into) { return read(row, true, into); }, width,
-                       height,
-                       [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
-                           removed[j] += CountRemoved(bits, hardwareCount);
-                           keepRemoval(row, column, bits);
-                           remove(j, row, column, bits);
-                       },
-                       [&](std::int32_t row) { finished(0, static_cast<std::size_t>(row)); });
+        PipelinedSweep(
+            [&](std::int32_t row, BitRow into) { return read(row, planeRows(row), true, into); },
+            width, height,
+            [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
+                removed[j] += CountRemoved(bits, hardwareCount);
+                keepRemoval(row, column, bits);
+                remove(j, row, column, bits);
+            },
+            [&](std::int32_t row) { finished(static_cast<std::size_t>(row)); });
         return removed;
     }
     // Each half sweeps kSeamReach rows past its end as well, read as they
@@ -436,34 +362,35 @@ PassCounts HalvesSweep(Source& source, std::int32_t width, std::int32_t height, 
     // beyond, are too far from its own to change what the passes remove
     // there.
     const std::int32_t middle = height / 2;
-    source.KeepSeam(middle - kSeamReach, 2 * kSeamReach);
+    const std::int32_t seamTop = middle - kSeamReach;
+    std::vector<std::uint8_t> seam(2 * kSeamReach * w * 3);
+    std::memcpy(seam.data(), planeRows(seamTop), seam.size());
+    const auto seamRows = RowsOf(seam.data(), width);
     std::array<PassCounts, 2> halves{};
     ForTwoHalves(width, height, [&](std::int32_t half, std::int32_t firstRow, std::int32_t endRow) {
         const std::int32_t top = half == 0 ? 0 : firstRow - kSeamReach;
         const std::int32_t end = half == 0 ? endRow + kSeamReach : height;
-        auto own = [&](std::size_t imageRow) {
-            return imageRow >= static_cast<std::size_t>(firstRow) &&
-                   imageRow < static_cast<std::size_t>(endRow);
+        auto own = [&](std::int32_t imageRow) { return imageRow >= firstRow && imageRow < endRow; };
+        auto readRow = [&](std::int32_t row, BitRow into) {
+            const std::int32_t imageRow = top + row;
+            const bool inSeam = imageRow >= seamTop && imageRow < middle + kSeamReach;
+            const std::uint8_t* from = inSeam ? seamRows(imageRow - seamTop) : planeRows(imageRow);
+            return read(imageRow, from, own(imageRow), into);
         };
         // Counted on this half's own thread, away from the other's counts.
         PassCounts removed{};
         PipelinedSweep(
-            [&](std::int32_t row, BitRow into) {
-                const std::int32_t imageRow = top + row;
-                return read(imageRow, own(static_cast<std::size_t>(imageRow)), into);
-            },
-            width, end - top,
+            readRow, width, end - top,
             [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
                 const auto imageRow = static_cast<std::size_t>(top) + row;
-                if (own(imageRow)) {
+                if (own(static_cast<std::int32_t>(imageRow))) {
                     removed[j] += CountRemoved(bits, hardwareCount);
                     keepRemoval(imageRow, column, bits);
                     remove(j, imageRow, column, bits);
                 }
             },
             [&](std::int32_t row) {
-                const auto imageRow = static_cast<std::size_t>(top + row);
-                if (own(imageRow)) finished(half, imageRow);
+                if (own(top + row)) finished(static_cast<std::size_t>(top + row));
             });
         halves[static_cast<std::size_t>(half)] = removed;
     });
@@ -488,9 +415,9 @@ std::uint32_t* PaintedAsWritten(const ImageGeometry& geometry, std::uint32_t* pa
     return PackedRows(geometry) && WorthWritingPastCache(geometry) ? painted : nullptr;
 }
 
-// Where a sweep that leaves the result in both planes keeps its black bits:
-// `bits`, when its blocks are there and the sweep reads whole rows of
-// three-byte pixels with neighbours to judge. Null elsewhere.
+// Where a sweep that leaves its result in both planes keeps the result's
+// black bits: `bits`, when its blocks are there and the sweep reads whole
+// rows of three-byte pixels, all with neighbours to judge. Null elsewhere.
 KeptBits* KeepingBits(KeptBits* bits, const ImageGeometry& geometry) {
     if (bits == nullptr || bits->words == nullptr || bits->spare == nullptr ||
         KeptBitWords(geometry) == 0 || !PackedRows(geometry) || geometry.height < 3) {
@@ -514,77 +441,52 @@ KeptBits* KeepingBits(KeptBits* bits, const ImageGeometry& geometry) {
 // last pass's removals go into the second alone, and making its rows from
 // the first's once done took longer.
 //
-// Given `keeping` (KeepingBits), a sweep that leaves the result in both
-// planes keeps the result's black bits in its spare block and swaps the
-// blocks, filled where every pixel read was black or white. Where they are
-// filled to begin with, it judges them instead of reading the first plane,
-// and writes each row of both planes and the paint from the result's bits
-// once the row is done.
+// Given `keeping` (KeepingBits), the sweep keeps the result's black bits in
+// its spare block, and the blocks change places; they are filled where every
+// pixel read was black or white.
 template <class Watch>
 PassCounts PackedSweep(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                        std::int32_t height, Watch& watch, Holds holds, bool firstTakesResult,
                        std::uint32_t* paintedAsWritten, KeptBits* keeping) {
     const auto w = static_cast<std::size_t>(width);
-    const ImageGeometry geometry{width, height, 3, width * 3, 0};
-    const bool pastCache = WorthWritingPastCache(geometry);
     std::uint64_t* const kept = keeping != nullptr ? keeping->spare : nullptr;
     std::atomic<bool> binary{true};
-    PassCounts removed{};
-    if (keeping != nullptr && keeping->filled) {
-        KeptBitRows source(keeping->words, width, height);
-        std::array<std::vector<std::uint8_t>, 2> levels{std::vector<std::uint8_t>(w),
-                                                        std::vector<std::uint8_t>(w)};
-        removed = HalvesSweep(
-            source, width, height, kept, binary,
-            [&](std::size_t, std::size_t row, std::size_t column, std::uint64_t bits) {
+    // Each way compiled on its own, so that a removal tests nothing more.
+    auto sweep = [&](auto copiesDoneRows) {
+        constexpr bool kCopiesDoneRows = decltype(copiesDoneRows)::value;
+        std::uint8_t* const copy = holds == Holds::kBoth || kCopiesDoneRows ? nullptr
+                                   : holds == Holds::kFirst                 ? second
+                                                                            : first;
+        return HalvesSweep(
+            holds == Holds::kSecond ? second : first, copy, width, height, kept, binary,
+            [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
+                const std::size_t at = (row * w + column) * 3;
+                const std::size_t count = std::min<std::size_t>(64, w - column);
+                if constexpr (kCopiesDoneRows) {
+                    WhitenBits(first + at, nullptr, bits, count);
+                } else {
+                    WhitenBits(second + at,
+                               j + 1 < kPasses || firstTakesResult ? first + at : nullptr, bits,
+                               count);
+                }
                 watch.Removed(row, column, bits);
             },
-            [&](std::int32_t part, std::size_t row) {
-                WriteBlackRow(geometry, static_cast<std::int32_t>(row),
-                              KeptBitRow(kept, width, static_cast<std::int32_t>(row)),
-                              levels[static_cast<std::size_t>(part)].data(), first, second,
-                              paintedAsWritten,
-                              pastCache ? RowWrite::kPastCache : RowWrite::kThroughCache);
-                if (pastCache) FinishWritingPastCache();
+            [&](std::size_t row) {
+                const std::uint8_t* const result = (kCopiesDoneRows ? first : second) + row * w * 3;
+                if constexpr (kCopiesDoneRows) {
+                    CopyPastCache(result, second + row * w * 3, w * 3);
+                    FinishWritingPastCache();
+                }
+                if (paintedAsWritten != nullptr) {
+                    PaintPackedRowPastCache(result, paintedAsWritten + row * w, w);
+                }
             });
-    } else {
-        // Each way compiled on its own, so that a removal tests nothing more.
-        auto sweep = [&](auto copiesDoneRows) {
-            constexpr bool kCopiesDoneRows = decltype(copiesDoneRows)::value;
-            std::uint8_t* const copy = holds == Holds::kBoth || kCopiesDoneRows ? nullptr
-                                       : holds == Holds::kFirst                 ? second
-                                                                                : first;
-            PlaneRows source(holds == Holds::kSecond ? second : first, copy, width);
-            return HalvesSweep(
-                source, width, height, kept, binary,
-                [&](std::size_t j, std::size_t row, std::size_t column, std::uint64_t bits) {
-                    const std::size_t at = (row * w + column) * 3;
-                    const std::size_t count = std::min<std::size_t>(64, w - column);
-                    if constexpr (kCopiesDoneRows) {
-                        WhitenBits(first + at, nullptr, bits, count);
-                    } else {
-                        WhitenBits(second + at,
-                                   j + 1 < kPasses || firstTakesResult ? first + at : nullptr, bits,
-                                   count);
-                    }
-                    watch.Removed(row, column, bits);
-                },
-                [&](std::int32_t, std::size_t row) {
-                    const std::uint8_t* const result =
-                        (kCopiesDoneRows ? first : second) + row * w * 3;
-                    if constexpr (kCopiesDoneRows) {
-                        CopyPastCache(result, second + row * w * 3, w * 3);
-                        FinishWritingPastCache();
-                    }
-                    if (paintedAsWritten != nullptr) {
-                        PaintPackedRowPastCache(result, paintedAsWritten + row * w, w);
-                    }
-                });
-        };
-        removed = holds == Holds::kFirst && firstTakesResult && pastCache
-                      ? sweep(std::true_type{})
-                      : sweep(std::false_type{});
-    }
+    };
+    const PassCounts removed =
+        holds == Holds::kFirst && firstTakesResult &&
+                WorthWritingPastCache(ImageGeometry{width, height, 3, width * 3, 0})
+            ? sweep(std::true_type{})
+            : sweep(std::false_type{});
     if (keeping != nullptr) {
         keeping->filled = binary.load(std::memory_order_relaxed);
         if (keeping->filled) std::swap(keeping->words, keeping->spare);
@@ -672,10 +574,8 @@ bool PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
 
 void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
                bool firstTakesResult, std::uint32_t* painted, KeptBits* bits) {
+    std::uint32_t* const asWritten = PaintedAsWritten(geometry, painted);
     KeptBits* const keeping = firstTakesResult ? KeepingBits(bits, geometry) : nullptr;
-    // A sweep from the bits writes every row, and paints each as it writes it.
-    std::uint32_t* const asWritten =
-        keeping != nullptr && keeping->filled ? painted : PaintedAsWritten(geometry, painted);
     WithWatch(geometry, [&](auto& watch) {
         Sweep(first, second, geometry, watch, Holds::kFirst, firstTakesResult, asWritten, keeping);
     });

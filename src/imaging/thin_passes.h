@@ -49,9 +49,7 @@ constexpr std::uint32_t RunOfThree(std::int32_t d) {
 //
 // SweepOnce with `firstTakesResult` keeps the result's black bits in `bits`
 // (kept_bits.h) where it can, filled where every pixel is black or white,
-// else marks them not filled; where they are filled to begin with, it judges
-// them instead of reading the first plane, and writes both planes and the
-// paint from the result's bits.
+// else marks them not filled.
 void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
                bool firstTakesResult, std::uint32_t* painted = nullptr, KeptBits* bits = nullptr);
 void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,

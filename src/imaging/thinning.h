@@ -19,16 +19,14 @@
 // Given `painted`, ThinToStable and ThinIntoBoth also paint the result
 // there, the pixels PaintPlane(second, geometry, painted) gives
 // (plane_paint.h): on packed planes beyond the last-level cache each row as
-// soon as it is done, elsewhere after the thinning. Given `bits`, the black
-// bits of the first plane (kept_bits.h), ThinIntoBoth judges them instead of
-// reading the first plane where they are filled, writing both planes and the
-// paint from the result's bits, and leaves the result's bits in them where
-// it can (three-byte pixels in rows back to back, blocks for the bits, and
-// every pixel black or white), else marks them not filled. Result -1 when done; 0,
-// nothing changed or painted, when a plane is null or width, height,
-// bytesPerPixel or rowStride is zero (or negative). The `planes` forms touch
-// no process-wide state, so they may run on several threads at once over
-// distinct planes.
+// soon as it is done, elsewhere after the thinning. Given `bits`, blocks for
+// the black bits of a plane (kept_bits.h), ThinIntoBoth leaves the result's
+// bits in them where it can (three-byte pixels in rows back to back, and
+// every pixel black or white), else marks them not filled. Result -1 when
+// done; 0, nothing changed or painted, when a plane is null or width,
+// height, bytesPerPixel or rowStride is zero (or negative). The `planes`
+// forms touch no process-wide state, so they may run on several threads at
+// once over distinct planes.
 #pragma once
 
 #include <cstdint>

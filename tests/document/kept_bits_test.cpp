@@ -1,8 +1,9 @@
-// The shape commands and the one-sweep thinning judge the binary plane's
-// black pixels from the bits that the command before them kept: each still
-// gives what its planes form makes of the binary plane as it stands, after
-// each binarization, after a shape command, after a thinning, and without
-// the room for the bits.
+// The shape commands judge the binary plane's black pixels from the bits
+// that the binarization, the shape command or the one-sweep thinning before
+// them kept: each, and each thinning among them, still gives what its planes
+// form makes of the binary plane as it stands, after each binarization,
+// after a shape command, after a thinning, and without the room for the
+// bits.
 #include <gtest/gtest.h>
 
 #include <cstddef>

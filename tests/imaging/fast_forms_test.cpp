@@ -672,37 +672,32 @@ void ExpectThinningPaints(const Plane& input, Size s, const Plane& once, const P
             },
             layouts);
     }
-    // ThinIntoBoth given the first plane's black bits: from the bits where
-    // they are filled, the same planes and paint; the result's bits left in
-    // their place wherever the rows lie back to back and every pixel of the
-    // result is black or white, and none elsewhere.
-    const bool twoLevel = TwoLevel(input);
+    // ThinIntoBoth given blocks for the black bits: the same planes and
+    // paint, and the result's bits left in the first block wherever the rows
+    // lie back to back and every pixel of the result is black or white, and
+    // none elsewhere.
     InEveryLayout(
         s.width, s.height,
         [&](const ImageGeometry& geometry) {
             if (geometry.bytesPerPixel != 3) return;
-            for (const bool filled : {true, false}) {
-                if (filled && !twoLevel) continue;
-                Bits words = twoLevel ? BlackBitsOf(input, s) : UnfilledBits(s);
-                Bits spare = UnfilledBits(s);
-                KeptBits bits{words.data(), spare.data(), filled};
-                LaidPlane first = LayOut(input, geometry);
-                LaidPlane second = LayOut(Scratch(input), geometry);
-                Painted painted = Unpainted(s);
-                EXPECT_EQ(planes::ThinIntoBoth(geometry, first.data(), second.data(),
-                                               painted.data(), &bits),
-                          -1);
-                const std::string path = (filled ? "from bits, " : "bits not filled, ") + what;
-                EXPECT_TRUE(SameInLayout(once, first)) << "ThinIntoBoth, first plane, " << path;
-                EXPECT_TRUE(SameInLayout(once, second)) << "ThinIntoBoth, second plane, " << path;
-                ExpectSamePixels(PaintedByPaintPlane(second, s), painted, s);
-                const bool keeps = TwoLevel(once) && PackedRows(geometry) &&
-                                   KeptBitWords(geometry) != 0 && s.height >= 3;
-                EXPECT_EQ(bits.filled, keeps) << path;
-                if (bits.filled) {
-                    EXPECT_EQ(bits.words, spare.data()) << path;
-                    EXPECT_EQ(spare, BlackBitsOf(once, s)) << path;
-                }
+            Bits words = UnfilledBits(s);
+            Bits spare = UnfilledBits(s);
+            KeptBits bits{words.data(), spare.data(), false};
+            LaidPlane first = LayOut(input, geometry);
+            LaidPlane second = LayOut(Scratch(input), geometry);
+            Painted painted = Unpainted(s);
+            EXPECT_EQ(
+                planes::ThinIntoBoth(geometry, first.data(), second.data(), painted.data(), &bits),
+                -1);
+            EXPECT_TRUE(SameInLayout(once, first)) << "ThinIntoBoth keeping bits, " << what;
+            EXPECT_TRUE(SameInLayout(once, second)) << "ThinIntoBoth keeping bits, " << what;
+            ExpectSamePixels(PaintedByPaintPlane(second, s), painted, s);
+            const bool keeps = TwoLevel(once) && PackedRows(geometry) &&
+                               KeptBitWords(geometry) != 0 && s.height >= 3;
+            EXPECT_EQ(bits.filled, keeps) << what;
+            if (bits.filled) {
+                EXPECT_EQ(bits.words, spare.data()) << what;
+                EXPECT_EQ(spare, BlackBitsOf(once, s)) << what;
             }
         },
         layouts);
