@@ -20,6 +20,7 @@ const CommandCase kCommands[] = {
     {"Doc/FirstBinBatchAfterMono", &CTessiloDoc::OnBinBatch, Stage::FreshGrey},
     {"Doc/FirstBinLocalAfterMono", &CTessiloDoc::OnBinLocal, Stage::FreshGrey},
     {"Doc/FirstBinHysteresisAfterMono", &CTessiloDoc::OnBinHysteresis, Stage::FreshGrey},
+    {"Doc/OnShrinkAfterThin", &CTessiloDoc::OnShrink, Stage::Thinned},
 };
 
 }  // namespace
@@ -30,7 +31,8 @@ bool Prepare(CTessiloDoc& document, const std::string& path, Stage needs) {
     if (document.LoadBmpFile(path) != 1) return false;
     document.ShowLoadedImage(path);
     if (needs != Stage::Loaded) document.OnMono();
-    if (needs == Stage::Binary) document.OnBinBatch();
+    if (needs >= Stage::Binary) document.OnBinBatch();
+    if (needs == Stage::Thinned) document.OnThin();
     return true;
 }
 
@@ -60,13 +62,14 @@ CommandRun::~CommandRun() { ReleaseSurfaces(); }
 
 // The binarization runs again rather than its plane being copied back, so
 // that the document keeps the black bits of the plane, as after a user's
-// binarization.
+// binarization (or thinning).
 void CommandRun::Restore() {
     if (m_command.needs == Stage::FreshGrey) {
         m_document.OnMono();
         return;
     }
     m_document.OnBinBatch();
+    if (m_command.needs == Stage::Thinned) m_document.OnThin();
 }
 
 void CommandRun::Run() { (m_document.*m_command.command)(); }

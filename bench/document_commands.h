@@ -17,8 +17,9 @@
 
 // How far along the chain a command needs the document before it can run.
 // FreshGrey: grey, with the grey conversion run again before each run, so
-// that each binarization is the first of its grey image.
-enum class Stage { Loaded, Grey, FreshGrey, Binary };
+// that each binarization is the first of its grey image. Thinned: binary and
+// thinned by one sweep, as a shape command after a thinning finds it.
+enum class Stage { Loaded, Grey, FreshGrey, Binary, Thinned };
 
 struct CommandCase {
     const char* name;
@@ -50,12 +51,10 @@ class CommandRun final : public TimedRun {
     CommandRun& operator=(const CommandRun&) = delete;
 
     // A shape or thinning command continues from its own last result; each
-    // run starts again from the median binarization. A binarization keeps the
-    // grey plane's levels for the next; on a fresh grey plane each run
-    // starts again from a new grey conversion.
-    bool ChangesInput() const override {
-        return m_command.needs == Stage::Binary || m_command.needs == Stage::FreshGrey;
-    }
+    // run starts again from the median binarization, thinned where the stage
+    // says so. A binarization keeps the grey plane's levels for the next; on
+    // a fresh grey plane each run starts again from a new grey conversion.
+    bool ChangesInput() const override { return m_command.needs >= Stage::FreshGrey; }
     void Restore() override;
     void Run() override;
     // Of the right pane, which shows the result.
