@@ -91,17 +91,17 @@ void BinarizeAgainFromKeptLevels(CTessiloDoc& document) {
     }
 }
 
-// The one sweep of thinning from `source` into both planes, of which
-// `result` is one.
-std::int32_t ThinnedOnce(const ImageGeometry& geometry, const std::uint8_t* source,
-                         std::uint8_t* result) {
+// The thinnings from `source` into both planes, of which `result` is one.
+template <std::int32_t (*kThinning)(const ImageGeometry&, std::uint8_t*, std::uint8_t*)>
+std::int32_t Thinned(const ImageGeometry& geometry, const std::uint8_t* source,
+                     std::uint8_t* result) {
     std::vector<std::uint8_t> first(source, source + geometry.planeSize);
-    return planes::ThinIntoBoth(geometry, first.data(), result);
+    return kThinning(geometry, first.data(), result);
 }
 
-// A shape command after a binarization, a shape command or a one-sweep
-// thinning judges the black bits they kept; it must give what reading the
-// binary plane gives, in both planes, as must the thinnings that keep them.
+// A shape command after a binarization, a shape command or a thinning
+// judges the black bits they kept; it must give what reading the binary
+// plane gives, in both planes, as must the thinnings that keep them.
 void ShapeAgainFromKeptBits(CTessiloDoc& document) {
     struct Shaping {
         void (CTessiloDoc::*command)();
@@ -109,9 +109,9 @@ void ShapeAgainFromKeptBits(CTessiloDoc& document) {
     };
     for (const Shaping& shaping : {Shaping{&CTessiloDoc::OnDenoise, planes::RemoveNoise},
                                    Shaping{&CTessiloDoc::OnShrink, planes::Shrink},
-                                   Shaping{&CTessiloDoc::OnThin, ThinnedOnce},
+                                   Shaping{&CTessiloDoc::OnThin, Thinned<planes::ThinIntoBoth>},
                                    Shaping{&CTessiloDoc::OnExpand, planes::Expand},
-                                   Shaping{&CTessiloDoc::OnThin, ThinnedOnce},
+                                   Shaping{&CTessiloDoc::OnThin2, Thinned<planes::ThinToStable>},
                                    Shaping{&CTessiloDoc::OnShrink, planes::Shrink},
                                    Shaping{&CTessiloDoc::OnDenoise, planes::RemoveNoise}}) {
         const auto size = static_cast<std::size_t>(g_geometry.planeSize);

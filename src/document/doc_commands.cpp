@@ -70,19 +70,16 @@ void CTessiloDoc::RunBinaryCommand(std::int32_t mode, planes::Binarization metho
 
 // The thinnings leave their result in the binary plane as well, so that the
 // next shape command continues from it; they paint it as they write it where
-// the surface has the plane's geometry, else it is painted after them. The
-// one sweep reads and leaves the black bits; thinning until stable keeps
-// none.
+// the surface has the plane's geometry, else it is painted after them. Both
+// leave the result's black bits for the shape commands.
 void CTessiloDoc::RunThinning(bool untilStable) {
     m_host.BeginWaitCursor();
     RunShowingOnRight(
         [&](const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second,
             std::uint32_t* painted) {
-            if (untilStable) {
-                m_blackBits.filled = false;
-                return planes::ThinToStable(geometry, first, second, painted);
-            }
-            return planes::ThinIntoBoth(geometry, first, second, painted, &m_blackBits);
+            return untilStable
+                       ? planes::ThinToStable(geometry, first, second, painted, &m_blackBits)
+                       : planes::ThinIntoBoth(geometry, first, second, painted, &m_blackBits);
         },
         m_pBinary, m_pWork);
     m_host.UpdateAllViews();

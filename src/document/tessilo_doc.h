@@ -135,9 +135,9 @@ class CTessiloDoc {
     // `filled` is false whenever there is no block.
     KeptLevels m_greyLevels;
     // The binary plane's black pixels as bits (kept_bits.h), which each
-    // binarization, each shape command and the one-sweep thinning leave for
-    // the next shape command or sweep; thinning until stable clears `filled`.
-    // Allocated by the first binarization of an image, freed with the planes.
+    // binarization, each shape command and each thinning leave for the next
+    // shape command. Allocated by the first binarization of an image, freed
+    // with the planes.
     KeptBits m_blackBits;
 };
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/kept_bits.h"
 #include "imaging/painting_passes.h"
 #include "imaging/vector_clones.h"
 #include "imaging/whiten_bits.h"
@@ -457,8 +458,8 @@ bool PendingWords::RunPass(std::size_t j) {
     return removed;
 }
 
-void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy,
-                               std::uint32_t* painted) const {
+void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy, std::uint32_t* painted,
+                               std::uint64_t* kept) const {
     const auto w = static_cast<std::size_t>(m_width);
     const std::size_t levelWords = BitWords(w);
     // The columns of the last word of a row read by ReadLevelBits that lie
@@ -481,6 +482,13 @@ void PendingWords::WriteResult(std::uint8_t* plane, std::uint8_t* copy,
                 LayOutRow([=](std::size_t x) { return ~(white[x * kColumn] | black[x * kColumn]); },
                           m_words, removed, levelWords);
                 removed[last] &= inRow;
+                if (kept != nullptr) {
+                    std::uint64_t* const keptRow =
+                        KeptBitRow(kept, m_width, static_cast<std::int32_t>(row));
+                    LayOutRow([=](std::size_t x) { return black[x * kColumn]; }, m_words, keptRow,
+                              levelWords);
+                    FinishBlackRow(keptRow, w);
+                }
             } else {
                 ReadLevelBits(plane + row * w * 3, w, removed, other);
                 LayOutRow([=](std::size_t x) { return black[x * kColumn]; }, m_words, other,

@@ -97,7 +97,13 @@ class PendingWords {
     // again. Each row of the copy is painted into `painted` as well, unless
     // it is null, right after it is written and around the cache
     // (past_cache.h), for planes too large for it. Both threads take rows.
-    void WriteResult(std::uint8_t* plane, std::uint8_t* copy, std::uint32_t* painted) const;
+    // Given `kept`, a picture of black and white alone leaves the result's
+    // black bits there as well, laid out as kept_bits.h says.
+    void WriteResult(std::uint8_t* plane, std::uint8_t* copy, std::uint32_t* painted,
+                     std::uint64_t* kept = nullptr) const;
+
+    // Whether every pixel of the picture is black or white.
+    bool Binary() const { return m_binary; }
 
    private:
     // Pixels `bits` of word `at` turned white; word `at` is row at % 64 of

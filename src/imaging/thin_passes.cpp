@@ -524,10 +524,15 @@ struct LargeBlockFree {
 // Sweeps of packed planes from the image in the first until one removes
 // nothing; both end as the result. Returns whether it painted the result
 // into `paintedAsWritten` as it wrote it, which it does unless that is null
-// or the result is written otherwise than in one last pass.
+// or the result is written otherwise than in one last pass. Given `keeping`
+// (KeepingBits), the result's black bits go into its spare block and the
+// blocks change places, for a picture of black and white alone; they are
+// marked not filled otherwise.
 template <class Watch>
 bool PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
-                             std::int32_t height, Watch& watch, std::uint32_t* paintedAsWritten) {
+                             std::int32_t height, Watch& watch, std::uint32_t* paintedAsWritten,
+                             KeptBits* keeping) {
+    if (keeping != nullptr) keeping->filled = false;
     const std::size_t planeBytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
     if (width < 3 || height < 3) {
@@ -557,7 +562,13 @@ bool PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
             }
             watch.Swept(removed);
         } while (removedAny);
-        pending.WriteResult(first, second, paintedAsWritten);
+        std::uint64_t* const kept =
+            keeping != nullptr && pending.Binary() ? keeping->spare : nullptr;
+        pending.WriteResult(first, second, paintedAsWritten, kept);
+        if (kept != nullptr) {
+            std::swap(keeping->words, keeping->spare);
+            keeping->filled = true;
+        }
         return paintedAsWritten != nullptr;
     }
     // Without memory for the state, whole sweeps until one removes nothing.
@@ -584,13 +595,15 @@ void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& g
 }
 
 void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
-                      std::uint32_t* painted) {
+                      std::uint32_t* painted, KeptBits* bits) {
     bool paintedAsWritten = false;
+    KeptBits* const keeping = KeepingBits(bits, geometry);
+    if (bits != nullptr && keeping == nullptr) bits->filled = false;
     WithWatch(geometry, [&](auto& watch) {
         if (PackedRows(geometry)) {
             paintedAsWritten =
                 PackedSweepsUntilStable(first, second, geometry.width, geometry.height, watch,
-                                        PaintedAsWritten(geometry, painted));
+                                        PaintedAsWritten(geometry, painted), keeping);
             return;
         }
         // Each sweep that removes something turns black pixels white and

@@ -47,13 +47,13 @@ constexpr std::uint32_t RunOfThree(std::int32_t d) {
 // PaintPlane(second, geometry, painted) gives (plane_paint.h), on packed
 // planes beyond the last-level cache each row as soon as it is done.
 //
-// SweepOnce with `firstTakesResult` keeps the result's black bits in `bits`
-// (kept_bits.h) where it can, filled where every pixel is black or white,
-// else marks them not filled.
+// SweepOnce with `firstTakesResult`, and SweepUntilStable, keep the
+// result's black bits in `bits` (kept_bits.h) where they can, filled where
+// every pixel is black or white, else mark them not filled.
 void SweepOnce(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
                bool firstTakesResult, std::uint32_t* painted = nullptr, KeptBits* bits = nullptr);
 void SweepUntilStable(std::uint8_t* first, std::uint8_t* second, const ImageGeometry& geometry,
-                      std::uint32_t* painted = nullptr);
+                      std::uint32_t* painted = nullptr, KeptBits* bits = nullptr);
 
 // ThinSweep: `test` is scratch on entry.
 std::int32_t SweepWithSnapshot(std::uint8_t* test, std::uint8_t* result,

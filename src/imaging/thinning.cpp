@@ -93,9 +93,9 @@ std::int32_t planes::ThinToStable(const ImageGeometry& g, std::uint8_t* first,
 }
 
 std::int32_t planes::ThinToStable(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second,
-                                  std::uint32_t* painted) {
+                                  std::uint32_t* painted, KeptBits* bits) {
     if (!Prepare(g, first, second)) return 0;
-    SweepUntilStable(first, second, g, painted);
+    SweepUntilStable(first, second, g, painted, bits);
     return -1;
 }
 

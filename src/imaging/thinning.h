@@ -20,9 +20,9 @@
 // there, the pixels PaintPlane(second, geometry, painted) gives
 // (plane_paint.h): on packed planes beyond the last-level cache each row as
 // soon as it is done, elsewhere after the thinning. Given `bits`, blocks for
-// the black bits of a plane (kept_bits.h), ThinIntoBoth leaves the result's
-// bits in them where it can (three-byte pixels in rows back to back, and
-// every pixel black or white), else marks them not filled. Result -1 when
+// the black bits of a plane (kept_bits.h), both leave the result's bits in
+// them where they can (three-byte pixels in rows back to back, and every
+// pixel black or white), else mark them not filled. Result -1 when
 // done; 0, nothing changed or painted, when a plane is null or width,
 // height, bytesPerPixel or rowStride is zero (or negative). The `planes`
 // forms touch no process-wide state, so they may run on several threads at
@@ -40,7 +40,7 @@ std::int32_t Thin(const ImageGeometry& geometry, std::uint8_t* first, std::uint8
 std::int32_t ThinToStable(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second);
 std::int32_t ThinIntoBoth(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second);
 std::int32_t ThinToStable(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second,
-                          std::uint32_t* painted);
+                          std::uint32_t* painted, KeptBits* bits = nullptr);
 std::int32_t ThinIntoBoth(const ImageGeometry& geometry, std::uint8_t* first, std::uint8_t* second,
                           std::uint32_t* painted, KeptBits* bits = nullptr);
 }  // namespace planes

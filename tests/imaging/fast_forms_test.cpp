@@ -640,67 +640,54 @@ TEST_P(FastForms, BatchThresholdIsTheMedianWhereverTheGuessFalls) {
 
 // The thinnings that paint as they go: ThinIntoBoth leaves `once` in both
 // planes and ThinToStable `stable`, and each paints what PaintPlane makes of
-// it.
+// it. Given blocks for the black bits, the same planes and paint, and the
+// result's bits left in the first block wherever the rows lie back to back
+// and every pixel of the result is black or white, and none elsewhere.
 void ExpectThinningPaints(const Plane& input, Size s, const Plane& once, const Plane& stable,
                           const std::string& what, std::span<const PlaneLayout> layouts) {
-    using PaintingThinning =
-        std::int32_t (*)(const ImageGeometry&, std::uint8_t*, std::uint8_t*, std::uint32_t*);
+    using PaintingThinning = std::int32_t (*)(const ImageGeometry&, std::uint8_t*, std::uint8_t*,
+                                              std::uint32_t*, KeptBits*);
     struct Thinning {
         const char* name;
         PaintingThinning thin;
         const Plane& result;
     };
-    const Thinning thinnings[] = {
-        {"ThinIntoBoth",
-         [](const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second,
-            std::uint32_t* painted) { return planes::ThinIntoBoth(g, first, second, painted); },
-         once},
-        {"ThinToStable", planes::ThinToStable, stable}};
+    const Thinning thinnings[] = {{"ThinIntoBoth", planes::ThinIntoBoth, once},
+                                  {"ThinToStable", planes::ThinToStable, stable}};
     for (const Thinning& thinning : thinnings) {
-        InEveryLayout(
-            s.width, s.height,
-            [&](const ImageGeometry& geometry) {
-                LaidPlane first = LayOut(input, geometry);
-                LaidPlane second = LayOut(Scratch(input), geometry);
-                Painted painted = Unpainted(s);
-                EXPECT_EQ(thinning.thin(geometry, first.data(), second.data(), painted.data()), -1);
-                EXPECT_TRUE(SameInLayout(thinning.result, first))
-                    << thinning.name << " painting, first plane, " << what;
-                EXPECT_TRUE(SameInLayout(thinning.result, second))
-                    << thinning.name << " painting, second plane, " << what;
-                ExpectSamePixels(PaintedByPaintPlane(second, s), painted, s);
-            },
-            layouts);
+        const bool keeps = TwoLevel(thinning.result) && s.height >= 3;
+        for (const bool withBits : {false, true}) {
+            InEveryLayout(
+                s.width, s.height,
+                [&](const ImageGeometry& geometry) {
+                    Bits words = UnfilledBits(s);
+                    Bits spare = UnfilledBits(s);
+                    KeptBits bits{words.data(), spare.data(), false};
+                    LaidPlane first = LayOut(input, geometry);
+                    LaidPlane second = LayOut(Scratch(input), geometry);
+                    Painted painted = Unpainted(s);
+                    EXPECT_EQ(thinning.thin(geometry, first.data(), second.data(), painted.data(),
+                                            withBits ? &bits : nullptr),
+                              -1);
+                    const std::string path =
+                        std::string(thinning.name) + (withBits ? " keeping bits, " : " painting, ");
+                    EXPECT_TRUE(SameInLayout(thinning.result, first))
+                        << path << "first plane, " << what;
+                    EXPECT_TRUE(SameInLayout(thinning.result, second))
+                        << path << "second plane, " << what;
+                    ExpectSamePixels(PaintedByPaintPlane(second, s), painted, s);
+                    if (!withBits) return;
+                    EXPECT_EQ(bits.filled,
+                              keeps && PackedRows(geometry) && KeptBitWords(geometry) != 0)
+                        << path << what;
+                    if (bits.filled) {
+                        EXPECT_EQ(bits.words, spare.data()) << path << what;
+                        EXPECT_EQ(spare, BlackBitsOf(thinning.result, s)) << path << what;
+                    }
+                },
+                layouts);
+        }
     }
-    // ThinIntoBoth given blocks for the black bits: the same planes and
-    // paint, and the result's bits left in the first block wherever the rows
-    // lie back to back and every pixel of the result is black or white, and
-    // none elsewhere.
-    InEveryLayout(
-        s.width, s.height,
-        [&](const ImageGeometry& geometry) {
-            if (geometry.bytesPerPixel != 3) return;
-            Bits words = UnfilledBits(s);
-            Bits spare = UnfilledBits(s);
-            KeptBits bits{words.data(), spare.data(), false};
-            LaidPlane first = LayOut(input, geometry);
-            LaidPlane second = LayOut(Scratch(input), geometry);
-            Painted painted = Unpainted(s);
-            EXPECT_EQ(
-                planes::ThinIntoBoth(geometry, first.data(), second.data(), painted.data(), &bits),
-                -1);
-            EXPECT_TRUE(SameInLayout(once, first)) << "ThinIntoBoth keeping bits, " << what;
-            EXPECT_TRUE(SameInLayout(once, second)) << "ThinIntoBoth keeping bits, " << what;
-            ExpectSamePixels(PaintedByPaintPlane(second, s), painted, s);
-            const bool keeps = TwoLevel(once) && PackedRows(geometry) &&
-                               KeptBitWords(geometry) != 0 && s.height >= 3;
-            EXPECT_EQ(bits.filled, keeps) << what;
-            if (bits.filled) {
-                EXPECT_EQ(bits.words, spare.data()) << what;
-                EXPECT_EQ(spare, BlackBitsOf(once, s)) << what;
-            }
-        },
-        layouts);
 }
 
 // What the thinnings without a surface leave in the second plane of the
