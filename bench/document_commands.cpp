@@ -20,7 +20,7 @@ const CommandCase kCommands[] = {
     {"Doc/FirstBinBatchAfterMono", &CTessiloDoc::OnBinBatch, Stage::FreshGrey},
     {"Doc/FirstBinLocalAfterMono", &CTessiloDoc::OnBinLocal, Stage::FreshGrey},
     {"Doc/FirstBinHysteresisAfterMono", &CTessiloDoc::OnBinHysteresis, Stage::FreshGrey},
-    {"Doc/OnShrinkAfterThin", &CTessiloDoc::OnShrink, Stage::Thinned},
+    {"Doc/ShrinkAfterThin", &CTessiloDoc::OnShrink, Stage::Thinned},
 };
 
 }  // namespace
