@@ -21,6 +21,8 @@ const CommandCase kCommands[] = {
     {"Doc/FirstBinLocalAfterMono", &CTessiloDoc::OnBinLocal, Stage::FreshGrey},
     {"Doc/FirstBinHysteresisAfterMono", &CTessiloDoc::OnBinHysteresis, Stage::FreshGrey},
     {"Doc/ShrinkAfterThin", &CTessiloDoc::OnShrink, Stage::Thinned},
+    {"Doc/FirstMono2OfImage", &CTessiloDoc::OnMono2, Stage::FreshLoad},
+    {"Doc/FirstHls2OfImage", &CTessiloDoc::OnHls2, Stage::FreshLoad},
 };
 
 }  // namespace
@@ -30,8 +32,9 @@ std::span<const CommandCase> DocumentCommands() { return kCommands; }
 bool Prepare(CTessiloDoc& document, const std::string& path, Stage needs) {
     if (document.LoadBmpFile(path) != 1) return false;
     document.ShowLoadedImage(path);
-    if (needs != Stage::Loaded) document.OnMono();
-    if (needs >= Stage::Binary) document.OnBinBatch();
+    if (needs == Stage::Loaded || needs == Stage::FreshLoad) return true;
+    document.OnMono();
+    if (needs == Stage::Binary || needs == Stage::Thinned) document.OnBinBatch();
     if (needs == Stage::Thinned) document.OnThin();
     return true;
 }
@@ -51,12 +54,13 @@ void ReleaseSurfaces() {
 
 std::unique_ptr<CommandRun> CommandRun::Open(const BenchImages& images,
                                              const CommandCase& command) {
-    std::unique_ptr<CommandRun> run(new CommandRun(command));
+    std::unique_ptr<CommandRun> run(new CommandRun(command, images.bmpPath));
     if (!Prepare(run->m_document, images.bmpPath, command.needs)) return nullptr;
     return run;
 }
 
-CommandRun::CommandRun(const CommandCase& command) : m_command(command), m_document(m_host) {}
+CommandRun::CommandRun(const CommandCase& command, const std::string& path)
+    : m_command(command), m_path(path), m_document(m_host) {}
 
 CommandRun::~CommandRun() { ReleaseSurfaces(); }
 
@@ -64,6 +68,10 @@ CommandRun::~CommandRun() { ReleaseSurfaces(); }
 // that the document keeps the black bits of the plane, as after a user's
 // binarization (or thinning).
 void CommandRun::Restore() {
+    if (m_command.needs == Stage::FreshLoad) {
+        Prepare(m_document, m_path, Stage::Loaded);
+        return;
+    }
     if (m_command.needs == Stage::FreshGrey) {
         m_document.OnMono();
         return;

@@ -19,7 +19,9 @@
 // FreshGrey: grey, with the grey conversion run again before each run, so
 // that each binarization is the first of its grey image. Thinned: binary and
 // thinned by one sweep, as a shape command after a thinning finds it.
-enum class Stage { Loaded, Grey, FreshGrey, Binary, Thinned };
+// FreshLoad: loaded, with the file loaded again before each run, so that each
+// grey conversion is the first of its image.
+enum class Stage { Loaded, Grey, FreshGrey, Binary, Thinned, FreshLoad };
 
 struct CommandCase {
     const char* name;
@@ -52,18 +54,22 @@ class CommandRun final : public TimedRun {
 
     // A shape or thinning command continues from its own last result; each
     // run starts again from the median binarization, thinned where the stage
-    // says so. A binarization keeps the grey plane's levels for the next; on
-    // a fresh grey plane each run starts again from a new grey conversion.
-    bool ChangesInput() const override { return m_command.needs >= Stage::FreshGrey; }
+    // says so. A binarization keeps the grey plane's levels for the next, and
+    // a stretched grey conversion its span; on a fresh grey plane or image
+    // each run starts again from a new grey conversion or load.
+    bool ChangesInput() const override {
+        return m_command.needs != Stage::Loaded && m_command.needs != Stage::Grey;
+    }
     void Restore() override;
     void Run() override;
     // Of the right pane, which shows the result.
     std::uint32_t Checksum() const override;
 
    private:
-    explicit CommandRun(const CommandCase& command);
+    CommandRun(const CommandCase& command, const std::string& path);
 
     const CommandCase& m_command;
+    const std::string& m_path;
     CNullHost m_host;
     CTessiloDoc m_document;
 };

@@ -31,7 +31,8 @@ void RunShowingOnRight(Operation run, Input* input, std::uint8_t* result) {
 // panes and menus change all the same. Only the right pane is painted: the
 // left one shows the original, painted when the image was shown, and no
 // command changes the original.
-void CTessiloDoc::RunGreyCommand(std::int32_t mode, PaintingOperation run) {
+template <class Operation>
+void CTessiloDoc::RunGreyCommand(std::int32_t mode, Operation run) {
     m_host.BeginWaitCursor();
     m_greyMode = mode;
     m_greyLevels.filled = false;
@@ -115,9 +116,21 @@ void CTessiloDoc::ShowBinaryResult() {
 }
 
 void CTessiloDoc::OnMono() { RunGreyCommand(GREY_MONO, planes::GreyMono); }
-void CTessiloDoc::OnMono2() { RunGreyCommand(GREY_MONO2, planes::GreyMono2); }
+// The original does not change until the next image, so the stretched
+// methods measure their span once for it.
+void CTessiloDoc::OnMono2() {
+    RunGreyCommand(GREY_MONO2, [this](const ImageGeometry& geometry, const std::uint8_t* source,
+                                      std::uint8_t* grey, std::uint32_t* painted) {
+        return planes::GreyMono2KeepingSpan(geometry, source, grey, painted, &m_mono2Span);
+    });
+}
 void CTessiloDoc::OnHls() { RunGreyCommand(GREY_HLS, planes::GreyHls); }
-void CTessiloDoc::OnHls2() { RunGreyCommand(GREY_HLS2, planes::GreyHls2); }
+void CTessiloDoc::OnHls2() {
+    RunGreyCommand(GREY_HLS2, [this](const ImageGeometry& geometry, const std::uint8_t* source,
+                                     std::uint8_t* grey, std::uint32_t* painted) {
+        return planes::GreyHls2KeepingSpan(geometry, source, grey, painted, &m_hls2Span);
+    });
+}
 
 void CTessiloDoc::OnGraph() { m_host.RunHistogramDialog(); }
 

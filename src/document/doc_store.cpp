@@ -60,6 +60,8 @@ void CTessiloDoc::FreePlanes() {
         }
     }
     m_blackBits.filled = false;
+    m_mono2Span = {};
+    m_hls2Span = {};
 }
 
 std::uint64_t* CTessiloDoc::AllocateBits() {

@@ -21,6 +21,7 @@
 #include "framework/host.h"
 #include "imaging/binarize.h"
 #include "imaging/geometry.h"
+#include "imaging/grey.h"
 #include "imaging/shape.h"
 
 // Where the planes come from. Tests substitute one that fails on demand.
@@ -80,12 +81,6 @@ class CTessiloDoc {
     void OnUpdateBinLocal(CCmdUI& ui);
     void OnUpdateBinHysteresis(CCmdUI& ui);
 
-    // The planes form of a grey conversion; given the
-    // right surface's pixels, it paints its result there in the pass that
-    // writes it.
-    using PaintingOperation = std::int32_t (*)(const ImageGeometry&, const std::uint8_t*,
-                                               std::uint8_t*, std::uint32_t*);
-
     // The menus after a new grey or binary plane, which the right pane
     // already shows.
     void ShowGreyResult();
@@ -113,7 +108,10 @@ class CTessiloDoc {
 
    private:
     // The steps every command of a kind shares; `run` is the image operation.
-    void RunGreyCommand(std::int32_t mode, PaintingOperation run);
+    // `run` is called as a planes form of a grey conversion: given the right
+    // surface's pixels, it paints its result there in the pass that writes it.
+    template <class Operation>
+    void RunGreyCommand(std::int32_t mode, Operation run);
     void RunBinaryCommand(std::int32_t mode, planes::Binarization method);
     // One sweep of thinning, or sweeps until one removes nothing.
     void RunThinning(bool untilStable);
@@ -139,6 +137,10 @@ class CTessiloDoc {
     // shape command. Allocated by the first binarization of an image, freed
     // with the planes.
     KeptBits m_blackBits;
+    // The spans that Mono2 and HLS2 stretch, measured by the first of each
+    // on an image and kept until the next image replaces the original.
+    StretchSpan m_mono2Span;
+    StretchSpan m_hls2Span;
 };
 
 // Tries the dropped files in order until one loads, and shows it.

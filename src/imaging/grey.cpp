@@ -214,12 +214,20 @@ StretchSpan MeasureSpan(const ImageGeometry& geometry, const std::uint8_t* sourc
     return StretchSpan{smallest, largest, largest == smallest ? 1 : largest - smallest};
 }
 
-// Only the second pass paints: the first reads the source alone.
+// Only the second pass paints: the first reads the source alone, and is
+// left out where the span is kept.
 template <class Value>
 std::int32_t GreyStretched(const ImageGeometry& geometry, const std::uint8_t* source,
-                           std::uint8_t* grey, std::uint32_t* painted) {
+                           std::uint8_t* grey, std::uint32_t* painted, StretchSpan* kept) {
     if (Refused(geometry, source, grey)) return 0;
-    StretchRule<Value> rule{source, grey, MeasureSpan<Value>(geometry, source, grey)};
+    StretchSpan span;
+    if (kept != nullptr && kept->range > 0) {
+        span = *kept;
+    } else {
+        span = MeasureSpan<Value>(geometry, source, grey);
+        if (kept != nullptr) *kept = span;
+    }
+    StretchRule<Value> rule{source, grey, span};
     ForEveryPixelPainting(geometry, rule, grey, painted);
     return -1;
 }
@@ -232,7 +240,12 @@ std::int32_t planes::GreyMono(const ImageGeometry& geometry, const std::uint8_t*
 }
 std::int32_t planes::GreyMono2(const ImageGeometry& geometry, const std::uint8_t* source,
                                std::uint8_t* grey, std::uint32_t* painted) {
-    return GreyStretched<ColourSum>(geometry, source, grey, painted);
+    return GreyStretched<ColourSum>(geometry, source, grey, painted, nullptr);
+}
+std::int32_t planes::GreyMono2KeepingSpan(const ImageGeometry& geometry, const std::uint8_t* source,
+                                          std::uint8_t* grey, std::uint32_t* painted,
+                                          StretchSpan* span) {
+    return GreyStretched<ColourSum>(geometry, source, grey, painted, span);
 }
 std::int32_t planes::GreyHls(const ImageGeometry& geometry, const std::uint8_t* source,
                              std::uint8_t* grey, std::uint32_t* painted) {
@@ -240,7 +253,12 @@ std::int32_t planes::GreyHls(const ImageGeometry& geometry, const std::uint8_t* 
 }
 std::int32_t planes::GreyHls2(const ImageGeometry& geometry, const std::uint8_t* source,
                               std::uint8_t* grey, std::uint32_t* painted) {
-    return GreyStretched<WeightedSum>(geometry, source, grey, painted);
+    return GreyStretched<WeightedSum>(geometry, source, grey, painted, nullptr);
+}
+std::int32_t planes::GreyHls2KeepingSpan(const ImageGeometry& geometry, const std::uint8_t* source,
+                                         std::uint8_t* grey, std::uint32_t* painted,
+                                         StretchSpan* span) {
+    return GreyStretched<WeightedSum>(geometry, source, grey, painted, span);
 }
 
 std::int32_t GreyMono(const std::uint8_t* source) {

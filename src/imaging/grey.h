@@ -13,7 +13,11 @@
 // (Blue weighs 3 and red 1 in W, on purpose.)
 // Given `painted`, the planes forms also paint the grey plane there, the
 // pixels PaintPlane(grey, geometry, painted) gives (plane_paint.h), in the
-// pass that writes it.
+// pass that writes it. GreyMono2KeepingSpan and GreyHls2KeepingSpan take
+// the span from `span` where it holds one (a range above 0), instead of
+// measuring it in a first pass, and otherwise leave the span they measure
+// there: a caller that converts the same colour plane again keeps it
+// (StretchSpan, below).
 // Result -1 when every pixel of the grey plane is written; 0, with nothing
 // written or painted, when `source`, the grey plane or any of width, height,
 // bytesPerPixel, rowStride is zero (or negative). Nothing is allocated, and
@@ -25,6 +29,8 @@
 
 #include "imaging/geometry.h"
 
+struct StretchSpan;
+
 namespace planes {
 std::int32_t GreyMono(const ImageGeometry& geometry, const std::uint8_t* source, std::uint8_t* grey,
                       std::uint32_t* painted = nullptr);
@@ -34,6 +40,10 @@ std::int32_t GreyHls(const ImageGeometry& geometry, const std::uint8_t* source, 
                      std::uint32_t* painted = nullptr);
 std::int32_t GreyHls2(const ImageGeometry& geometry, const std::uint8_t* source, std::uint8_t* grey,
                       std::uint32_t* painted = nullptr);
+std::int32_t GreyMono2KeepingSpan(const ImageGeometry& geometry, const std::uint8_t* source,
+                                  std::uint8_t* grey, std::uint32_t* painted, StretchSpan* span);
+std::int32_t GreyHls2KeepingSpan(const ImageGeometry& geometry, const std::uint8_t* source,
+                                 std::uint8_t* grey, std::uint32_t* painted, StretchSpan* span);
 }  // namespace planes
 
 std::int32_t GreyMono(const std::uint8_t* source);
@@ -44,7 +54,7 @@ std::int32_t GreyHls2(const std::uint8_t* source);
 // What a stretched method spreads over 0..255: the smallest and largest S
 // (GreyMono2) or W (GreyHls2) of the image and the range it divides by
 // (largest - smallest, or 1 when they are equal). Reads `source` alone; all
-// three are 0 where the method would refuse.
+// three are 0 where the method would refuse, as in a span not yet measured.
 struct StretchSpan {
     std::int32_t smallest = 0;
     std::int32_t largest = 0;

@@ -1,7 +1,9 @@
 // The binarization commands keep the grey plane's levels for the next
 // binarization of the same grey image: each still binarizes the grey plane
 // as it stands, after another grey method, after another image of the same
-// size, and without the room for the levels.
+// size, and without the room for the levels. The stretched grey commands
+// keep their span for the same image, and still stretch the original as it
+// stands.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -12,6 +14,7 @@
 #include "framework/command_ids.h"
 #include "imaging/binarize.h"
 #include "imaging/geometry.h"
+#include "imaging/grey.h"
 
 namespace {
 
@@ -69,6 +72,41 @@ TEST_F(DocumentTest, BinarizationsFollowTheGreyPlaneAsItStands) {
     Open("b.bmp", BottomUpBmp(Inverted(picture)));
     Run(ID_HLS);
     expectEachBinarizesTheGreyPlane("hls of another picture of the same size");
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// Mono2 and HLS2 measure their span once for an image: again, after the
+// other grey methods, and after another image, each gives what its planes
+// form makes of the original as it stands.
+TEST_F(DocumentTest, StretchedGreyCommandsFollowTheOriginalAsItStands) {
+    struct Stretching {
+        std::int32_t id;
+        std::int32_t (*form)(const ImageGeometry&, const std::uint8_t*, std::uint8_t*,
+                             std::uint32_t*);
+    };
+    const Stretching stretchings[] = {{ID_MONO2, planes::GreyMono2}, {ID_HLS2, planes::GreyHls2}};
+    const auto expectEachStretchesTheOriginal = [&](const char* when) {
+        for (const std::int32_t other : {ID_MONO, ID_HLS2, ID_HLS, ID_MONO2}) {
+            Run(other);
+            for (const Stretching& stretching : stretchings) {
+                std::vector<std::uint8_t> expected(static_cast<std::size_t>(g_geometry.planeSize));
+                ASSERT_EQ(stretching.form(g_geometry, doc.m_pOriginal, expected.data(), nullptr),
+                          -1);
+                Run(stretching.id);
+                EXPECT_EQ(PlaneBytes(g_pGrey), expected) << when << ", command " << stretching.id;
+                EXPECT_EQ(SurfaceContent(RightSurface), SurfacePixels(g_pGrey, kWidth, kHeight))
+                    << when << ", command " << stretching.id;
+            }
+        }
+    };
+    const TestPlane picture = DistinctPicture(kWidth, kHeight);
+    Open("a.bmp", BottomUpBmp(picture));
+    expectEachStretchesTheOriginal("first picture");
+    // Half as bright: another span.
+    TestPlane dimmer = picture;
+    for (std::uint8_t& byte : dimmer.bytes) byte = static_cast<std::uint8_t>(byte / 2);
+    Open("b.bmp", BottomUpBmp(dimmer));
+    expectEachStretchesTheOriginal("another picture of the same size");
     EXPECT_TRUE(host.messages.empty());
 }
 

@@ -323,6 +323,26 @@ void ExpectGreyMatches(const Plane& colour, Size s, std::int32_t method,
                 -1);
             EXPECT_TRUE(SameInLayout(expected, paintedGrey)) << "method " << method << ", painting";
             ExpectSamePixels(PaintedByPaintPlane(grey, s), painted, s);
+
+            // The stretched methods keeping their span: the same levels when
+            // they measure it and when they take it back; and the span they
+            // are given is the one they stretch, the whole range of values
+            // giving the fixed method's levels.
+            if (method % 2 != 0) return;
+            const auto keeping =
+                method == 2 ? planes::GreyMono2KeepingSpan : planes::GreyHls2KeepingSpan;
+            StretchSpan span;
+            for (const char* run : {"measured", "kept"}) {
+                LaidPlane keptGrey = LayOut(Scratch(colour), geometry);
+                EXPECT_EQ(keeping(geometry, source.data(), keptGrey.data(), nullptr, &span), -1);
+                EXPECT_TRUE(SameInLayout(expected, keptGrey)) << "method " << method << ", " << run;
+            }
+            const std::int32_t most = method == 2 ? 765 : 2550;
+            StretchSpan whole{0, most, most};
+            LaidPlane wholeGrey = LayOut(Scratch(colour), geometry);
+            EXPECT_EQ(keeping(geometry, source.data(), wholeGrey.data(), nullptr, &whole), -1);
+            EXPECT_TRUE(SameInLayout(plain::Grey(colour, s, method - 1), wholeGrey))
+                << "method " << method << ", the whole range";
         },
         layouts);
     g_pGrey = nullptr;
