@@ -107,9 +107,9 @@ class CTessiloDoc {
     std::int32_t m_binMode = BIN_NONE;    // BinMode run last; none since the last load or grey
 
    private:
-    // The steps every command of a kind shares; `run` is the image operation.
-    // `run` is called as a planes form of a grey conversion: given the right
-    // surface's pixels, it paints its result there in the pass that writes it.
+    // The steps every command of a kind shares. The grey command's `run` is
+    // called as a planes form of a grey conversion: given the right surface's
+    // pixels, it paints its result there in the pass that writes it.
     template <class Operation>
     void RunGreyCommand(std::int32_t mode, Operation run);
     void RunBinaryCommand(std::int32_t mode, planes::Binarization method);

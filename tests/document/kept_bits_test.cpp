@@ -1,6 +1,6 @@
 // The shape commands judge the binary plane's black pixels from the bits
-// that the binarization, the shape command or the one-sweep thinning before
-// them kept: each, and each thinning among them, still gives what its planes
+// that the binarization, the shape command or the thinning before them
+// kept: each, and each thinning among them, still gives what its planes
 // form makes of the binary plane as it stands, after each binarization,
 // after a shape command, after a thinning, and without the room for the
 // bits.
