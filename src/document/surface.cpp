@@ -1,6 +1,5 @@
 #include "document/surface.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <limits>
 
@@ -14,8 +13,6 @@ CSurface LeftSurface;
 CSurface RightSurface;
 
 namespace {
-
-constexpr std::uint32_t kWhitePixel = 0xffffffffu;
 
 std::size_t SurfaceArea() {
     return static_cast<std::size_t>(g_surfaceGeometry.width) *
@@ -58,8 +55,7 @@ void RebuildLeftSurface(CSurfaceView* view) {
 
 void RebuildRightSurface(CSurfaceView* view) {
     RightSurface.Recreate(view);
-    if (RightSurface.m_pBits != nullptr)
-        std::fill_n(RightSurface.m_pBits, SurfaceArea(), kWhitePixel);
+    if (RightSurface.m_pBits != nullptr) PaintWhite(PaintedGeometry(), RightSurface.m_pBits);
 }
 
 void PaintLeftSurface(const std::uint8_t* plane) { PaintSurface(LeftSurface, plane); }

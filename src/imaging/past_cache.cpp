@@ -1,5 +1,6 @@
 #include "imaging/past_cache.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "imaging/level_rows.h"
@@ -56,6 +57,14 @@ TESSILO_AVX2 std::size_t StreamPaintedPixels(const std::uint8_t* pixels, std::ui
                                              std::size_t count) {
     const std::size_t whole = count - count % 8;
     for (std::size_t i = 0; i < whole; i += 8) Stream32(out + i, PaintedPixels8(pixels + 3 * i));
+    return whole;
+}
+
+// Eight pixels a step.
+TESSILO_AVX2 std::size_t StreamPixel(std::uint32_t pixel, std::uint32_t* out, std::size_t count) {
+    const __m256i eight = _mm256_set1_epi32(static_cast<std::int32_t>(pixel));
+    const std::size_t whole = count - count % 8;
+    for (std::size_t i = 0; i < whole; i += 8) Stream32(out + i, eight);
     return whole;
 }
 
@@ -123,6 +132,13 @@ void CopyPastCache(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes
         to, 1, bytes,
         [&](std::size_t first, std::size_t n) { std::memcpy(to + first, from + first, n); },
         [&](std::size_t first, std::size_t n) { return StreamBytes(from + first, to + first, n); });
+}
+
+void FillPastCache(std::uint32_t* out, std::size_t count, std::uint32_t pixel) {
+    WriteAroundTheCache(
+        out, sizeof *out, count,
+        [&](std::size_t first, std::size_t n) { std::fill_n(out + first, n, pixel); },
+        [&](std::size_t first, std::size_t n) { return StreamPixel(pixel, out + first, n); });
 }
 
 void FinishWritingPastCache() {

@@ -39,5 +39,8 @@ void PaintPixelsPastCache(const std::uint8_t* pixels, std::uint32_t* out, std::s
 // memcpy(to, from, bytes), for blocks that do not overlap.
 void CopyPastCache(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes);
 
+// std::fill_n(out, count, pixel), for 32-bit pixels.
+void FillPastCache(std::uint32_t* out, std::size_t count, std::uint32_t pixel);
+
 // Waits until every byte this thread wrote around the cache is in memory.
 void FinishWritingPastCache();

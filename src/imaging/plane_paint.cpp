@@ -1,9 +1,11 @@
 #include "imaging/plane_paint.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "imaging/painting_passes.h"
+#include "imaging/past_cache.h"
 #include "imaging/pixel_lanes_avx2.h"
 #include "imaging/row_driver.h"
 
@@ -67,4 +69,24 @@ void PaintPlaneCopying(const std::uint8_t* plane, const ImageGeometry& geometry,
                        std::uint8_t* copy) {
     CopyRule rule{plane, copy};
     ForEveryPixelPainting(geometry, rule, copy, out);
+}
+
+// Shared between both threads and, beyond the last-level cache, around it: a
+// fill through the cache on one thread first read every line it wrote, and
+// took as long as the paint of the original beside it.
+void PaintWhite(const ImageGeometry& geometry, std::uint32_t* out) {
+    const std::uint32_t white = kOpaquePixel | 0xffffffu;
+    const bool pastCache = WorthWritingPastCache(geometry);
+    const auto width = static_cast<std::size_t>(geometry.width);
+    ForRowPieces(geometry.width, geometry.height,
+                 [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+                     std::uint32_t* const first = out + static_cast<std::size_t>(firstRow) * width;
+                     const std::size_t count = static_cast<std::size_t>(endRow - firstRow) * width;
+                     if (!pastCache) {
+                         std::fill_n(first, count, white);
+                         return;
+                     }
+                     FillPastCache(first, count, white);
+                     FinishWritingPastCache();
+                 });
 }

@@ -15,3 +15,7 @@ void PaintPlane(const std::uint8_t* plane, const ImageGeometry& geometry, std::u
 // into `copy`, which has the same geometry: the bytes CopyPlane would write.
 void PaintPlaneCopying(const std::uint8_t* plane, const ImageGeometry& geometry, std::uint32_t* out,
                        std::uint8_t* copy);
+
+// What PaintPlane paints of a plane of `geometry` whose every pixel is white,
+// without one to read: a pane that has no result yet to show.
+void PaintWhite(const ImageGeometry& geometry, std::uint32_t* out);

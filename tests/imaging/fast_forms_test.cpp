@@ -541,6 +541,15 @@ void ExpectPaintMatches(const Plane& plane, Size s,
             PaintPlaneCopying(laid.data(), geometry, paintedCopying.data(), copy.data());
             ExpectSamePixels(expected, paintedCopying, s);
             EXPECT_TRUE(SameInLayout(plane, copy));
+
+            // The white of a pane with no result: every pixel, from a start
+            // that no streaming store may take, as a white plane is painted.
+            Painted white(paintedCopying.size() + 2, 0x5A5A5A5Au);
+            PaintWhite(geometry, white.data() + 1);
+            EXPECT_EQ(white.front(), 0x5A5A5A5Au);
+            EXPECT_EQ(white.back(), 0x5A5A5A5Au);
+            ExpectSamePixels(plain::Paint(Plane(plane.size(), kWhite)),
+                             Painted(white.begin() + 1, white.end() - 1), s);
         },
         layouts);
 }
@@ -821,6 +830,10 @@ TEST_P(FastForms, RowsWrittenPastTheCacheHoldTheSameBytes) {
             PaintPixelsPastCache(pixels.data(), first, count);
             FinishWritingPastCache();
             EXPECT_EQ(paintedThrough, paintedPast) << "painted pixels";
+            std::fill_n(paintedThrough.data() + start / 4, count, 0xffffffffu);
+            FillPastCache(first, count, 0xffffffffu);
+            FinishWritingPastCache();
+            EXPECT_EQ(paintedThrough, paintedPast) << "filled";
         }
     }
 }
