@@ -11,6 +11,7 @@
 #include "framework/command_ids.h"
 #include "imaging/geometry.h"
 #include "platform/large_block.h"
+#include "platform/row_sharing.h"
 
 namespace {
 
@@ -47,21 +48,20 @@ BitmapInfoHeader DecodeInfoHeader(const std::uint8_t* bytes) {
     return header;
 }
 
-// Reads the file's rows straight into the plane, in the order they are stored
-// so that each read is one sequential stretch of the file; rows are stored
-// bottom-up when the height is positive. A row's filler bytes land in scratch.
+// Reads file rows firstRow..endRow-1 straight into the plane, in the order
+// they are stored so that each read is one sequential stretch of the file;
+// rows are stored bottom-up when the height is positive. A row's filler bytes
+// land in scratch.
 void ReadPixelRows(const CRegularFile& file, std::uint32_t offBits, const BmpGeometry& geometry,
-                   bool bottomUp, std::uint8_t* plane) {
+                   bool bottomUp, std::uint8_t* plane, std::int32_t firstRow, std::int32_t endRow) {
     const auto rowBytes = static_cast<std::size_t>(geometry.rowStride);
-    // An image of width 0 has nothing to read, however many rows it claims.
-    if (rowBytes == 0) return;
     const auto fillerBytes = static_cast<std::size_t>(geometry.fileRowBytes) - rowBytes;
     std::uint8_t filler[4];
     std::array<iovec, IOV_MAX> parts;
     const std::int32_t rowsPerRead = fillerBytes == 0 ? IOV_MAX : (IOV_MAX + 1) / 2;
     const std::int32_t rows = geometry.height;
-    for (std::int32_t start = 0; start < rows;) {
-        const std::int32_t end = start + std::min(rowsPerRead, rows - start);
+    for (std::int32_t start = firstRow; start < endRow;) {
+        const std::int32_t end = start + std::min(rowsPerRead, endRow - start);
         int count = 0;
         for (std::int32_t fileRow = start; fileRow < end; ++fileRow) {
             if (fileRow != start && fillerBytes != 0) parts[count++] = iovec{filler, fillerBytes};
@@ -72,6 +72,18 @@ void ReadPixelRows(const CRegularFile& file, std::uint32_t offBits, const BmpGeo
                                      parts.data(), count);
         start = end;
     }
+}
+
+// Rows of the file a piece of the read takes: about half a megabyte, so
+// that both threads copy from the system's cache of the file at once and the
+// one that finishes first waits little for the other; more where the pieces
+// would be too many to share.
+std::int32_t RowsPerPiece(const BmpGeometry& geometry) {
+    constexpr std::size_t kPieceBytes = std::size_t{1} << 19;
+    const auto rowBytes = std::max(static_cast<std::size_t>(geometry.fileRowBytes), std::size_t{1});
+    const auto rows = static_cast<std::size_t>(geometry.height);
+    return static_cast<std::int32_t>(
+        std::max({kPieceBytes / rowBytes, std::size_t{1}, rows / (kMostPieces - 1) + 1}));
 }
 
 }  // namespace
@@ -119,9 +131,15 @@ std::int32_t CTessiloDoc::LoadBmpFile(const std::string& path) {
     m_host.BeginWaitCursor();
     // The first grey conversion writes the grey plane: its pages are backed
     // while the rows are read, so that command runs as fast as the next one.
-    BackPagesDuring(g_pGrey, static_cast<std::size_t>(geometry->planeSize), [&] {
-        ReadPixelRows(file, m_fileHeader.bfOffBits, *geometry, m_fileHeight > 0, m_pOriginal);
-    });
+    // An image of width 0 has nothing to read, however many rows it claims.
+    const std::int32_t rows = geometry->rowStride == 0 ? 0 : geometry->height;
+    const std::int32_t pieceRows = RowsPerPiece(*geometry);
+    BackPagesDuring(g_pGrey, static_cast<std::size_t>(geometry->planeSize),
+                    (rows + pieceRows - 1) / pieceRows, [&](std::int32_t piece) {
+                        const std::int32_t first = piece * pieceRows;
+                        ReadPixelRows(file, m_fileHeader.bfOffBits, *geometry, m_fileHeight > 0,
+                                      m_pOriginal, first, std::min(first + pieceRows, rows));
+                    });
 
     g_imageLoaded = -1;
     m_greyMode = GREY_NONE;

@@ -24,23 +24,30 @@ void ReleaseKeptLargeBlocks();
 // system backs them now; the contents stay undefined.
 void BackPages(std::uint8_t* block, std::size_t bytes);
 
-// Runs work() while the second thread of the split passes backs the pages
-// of a large block that the next command will fill, so that the system
-// clears them meanwhile instead of on that command's first writes. Returns
-// when both are done. Small blocks get work() alone.
-template <class Work>
-void BackPagesDuring(std::uint8_t* block, std::size_t bytes, Work work) {
+// Calls piece(index) once for each index 0..pieces-1 (fewer than
+// kMostPieces), shared between the calling thread, which takes them from the
+// first, and the second thread of the split passes, which first backs the
+// pages of a large block that the next command will fill, so that the system
+// clears them meanwhile instead of on that command's first writes, and then
+// takes pieces from the last. Returns when every piece is done and the pages
+// are backed; the first exception from either reaches the caller then. Small
+// blocks get the pieces alone, on the calling thread.
+template <class Piece>
+void BackPagesDuring(std::uint8_t* block, std::size_t bytes, std::int32_t pieces, Piece piece) {
     constexpr std::size_t kWorthIt = std::size_t{2} << 20;
     if (block == nullptr || bytes < kWorthIt) {
-        work();
+        for (std::int32_t index = 0; index < pieces; ++index) piece(index);
         return;
     }
-    auto parts = [&](std::int32_t part) {
-        if (part == 0) {
-            work();
-        } else {
+    // The backing is the last piece, the second thread's first.
+    auto call = [&](std::int32_t, std::int32_t index) {
+        if (index == pieces) {
             BackPages(block, bytes);
+        } else {
+            piece(index);
         }
     };
-    RunPartsOnTwoThreads(parts);
+    if (!SharePiecesOf(pieces + 1, call)) {
+        for (std::int32_t index = 0; index <= pieces; ++index) call(0, index);
+    }
 }

@@ -63,10 +63,8 @@ class SecondThread {
     }
 
     // Runs the pass as SharePieces promises, or returns false having run
-    // nothing when the thread is missing or taken. When `callerShares` is
-    // false the caller takes no piece and runs call(context, 0, 0) instead,
-    // beside the second thread's pieces.
-    bool Run(std::int32_t pieces, PieceCall call, void* context, bool callerShares) {
+    // nothing when the thread is missing or taken.
+    bool Run(std::int32_t pieces, PieceCall call, void* context) {
         if (!m_started || g_keepOnCallingThread.load(std::memory_order_relaxed) ||
             m_taken.exchange(true, std::memory_order_acquire))
             return false;
@@ -88,11 +86,7 @@ class SecondThread {
             }
         };
         std::int32_t mine = 0;
-        if (callerShares) {
-            for (std::int32_t piece = 0; Claim(pass, From::kFirst, piece); ++mine) run(piece);
-        } else {
-            run(0);
-        }
+        for (std::int32_t piece = 0; Claim(pass, From::kFirst, piece); ++mine) run(piece);
         // Every piece is taken now: the rest are the second thread's, begun.
         const auto theirs = static_cast<std::uint32_t>(pieces - mine);
         for (std::uint32_t done = 0; done != theirs;) {
@@ -170,22 +164,7 @@ SecondThread& TheSecondThread() {
 }  // namespace
 
 bool SharePieces(std::int32_t pieces, PieceCall call, void* context) {
-    return TheSecondThread().Run(pieces, call, context, true);
-}
-
-void RunOnTwoThreads(void (*call)(void*, std::int32_t), void* context) {
-    struct Parts {
-        void (*call)(void*, std::int32_t);
-        void* context;
-    } parts{call, context};
-    // The second thread's one piece is part 1; the caller runs part 0.
-    const PieceCall part = [](void* partsContext, std::int32_t worker, std::int32_t) {
-        const Parts& of = *static_cast<Parts*>(partsContext);
-        of.call(of.context, worker);
-    };
-    if (TheSecondThread().Run(1, part, &parts, false)) return;
-    call(context, 0);
-    call(context, 1);
+    return TheSecondThread().Run(pieces, call, context);
 }
 
 void KeepPassesOnCallingThread(bool keep) {

@@ -56,20 +56,6 @@ bool SharePiecesOf(std::int32_t pieces, Piece& piece) {
         &piece);
 }
 
-// Calls call(context, 0) on the calling thread and call(context, 1) on the
-// second thread, at once, and returns when both have returned; an exception
-// from either reaches the caller then. Without a second thread to be had,
-// both on the caller.
-void RunOnTwoThreads(void (*call)(void*, std::int32_t), void* context);
-
-// RunOnTwoThreads for a callable: parts(0) on the calling thread, parts(1)
-// on the second.
-template <class Parts>
-void RunPartsOnTwoThreads(Parts& parts) {
-    RunOnTwoThreads([](void* context, std::int32_t part) { (*static_cast<Parts*>(context))(part); },
-                    &parts);
-}
-
 // Calls pass(worker, firstRow, endRow) for pieces of rows that together cover
 // rows 0..height-1 once each, in any order and on either thread; worker says
 // which thread (0 the caller, 1 the second), so that a pass can keep one

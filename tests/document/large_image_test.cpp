@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/document_fixture.h"
 #include "framework/command_ids.h"
 #include "imaging/geometry.h"
 #include "imaging/histogram.h"
+#include "support/bmp_fixtures.h"
 
 namespace {
 
@@ -23,6 +25,9 @@ TEST_F(DocumentTest, AMegapixelPictureShowsWhatEveryCommandComputed) {
     ASSERT_EQ(g_geometry.width, kWidth);
     EXPECT_EQ(PlaneBytes(doc.m_pOriginal), picture.bytes);
     EXPECT_EQ(SurfaceContent(LeftSurface), SurfacePixels(picture.data(), kWidth, kHeight));
+    // The right pane, with no result yet, white.
+    EXPECT_EQ(SurfaceContent(RightSurface),
+              std::vector<std::uint32_t>(std::size_t{kWidth} * kHeight, 0xffffffffu));
     // The grey and binarize commands paint the right pane in the pass that
     // writes their plane, each piece of rows painted by the thread that wrote it.
     ASSERT_NE(RightSurfaceBitsFor(g_geometry), nullptr);
@@ -54,6 +59,27 @@ TEST_F(DocumentTest, AMegapixelPictureShowsWhatEveryCommandComputed) {
         Run(command);
         EXPECT_EQ(SurfaceContent(RightSurface), SurfacePixels(doc.m_pBinary, kWidth, kHeight))
             << command;
+    }
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// The rows of a large file are read in pieces by both threads: each row
+// lands in its place whichever way up the file stores them, the filler of
+// each row in none, and the bytes a cut file lacks are 0 from the cut on,
+// however the pieces fall around it.
+TEST_F(DocumentTest, ALargeFileLoadsInPiecesExactly) {
+    constexpr std::int32_t kOddWidth = 1101;  // rows of 3,303 bytes and a filler byte
+    const TestPlane picture = DistinctPicture(kOddWidth, kHeight);
+    Open("top-down.bmp", WithFiller(TopDownBmp(picture), kOddWidth, kHeight, 0x5A));
+    EXPECT_EQ(PlaneBytes(doc.m_pOriginal), picture.bytes);
+
+    const Bytes whole = WithFiller(BottomUpBmp(picture), kOddWidth, kHeight, 0x5A);
+    for (const std::size_t length : {whole.size(), whole.size() * 3 / 5 + 1}) {
+        SCOPED_TRACE(testing::Message() << "the first " << length << " bytes");
+        const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+        Open("bottom-up.bmp", cut);
+        EXPECT_EQ(PlaneBytes(doc.m_pOriginal),
+                  ExpectedFromFile(cut, kPixelData, kOddWidth, kHeight));
     }
     EXPECT_TRUE(host.messages.empty());
 }

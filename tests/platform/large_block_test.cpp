@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -89,19 +91,25 @@ TEST(LargeBlock, ImpossibleSizesGiveNull) {
 
 }  // namespace
 
-// The work runs whole while the block's pages are written; a failure of the
-// work reaches the caller after the second thread has ended.
-TEST(LargeBlock, PagesAreBackedWhileTheWorkRuns) {
+// Every piece runs once while the block's pages are written; a failure of a
+// piece reaches the caller after the second thread has ended.
+TEST(LargeBlock, PagesAreBackedWhileThePiecesRun) {
     constexpr std::size_t kBytes = std::size_t{6} << 20;
     std::uint8_t* block = AllocateLargeBlock(kBytes);
     ASSERT_NE(block, nullptr);
     std::memset(block, 0x5A, kBytes);
-    bool worked = false;
-    BackPagesDuring(block, kBytes, [&] { worked = true; });
-    EXPECT_TRUE(worked);
+    constexpr std::int32_t kPieces = 40;
+    std::array<std::atomic<int>, kPieces> runs{};
+    BackPagesDuring(block, kBytes, kPieces, [&](std::int32_t piece) { ++runs[piece]; });
+    for (std::int32_t piece = 0; piece < kPieces; ++piece) {
+        EXPECT_EQ(runs[piece].load(), 1) << "piece " << piece;
+    }
     for (std::size_t at = 0; at < kBytes; at += 4096) ASSERT_EQ(block[at], 0) << "byte " << at;
     EXPECT_EQ(block[kBytes - 1], 0x5A);
-    EXPECT_THROW(BackPagesDuring(block, kBytes, [] { throw std::runtime_error("read failed"); }),
+    EXPECT_THROW(BackPagesDuring(block, kBytes, kPieces,
+                                 [](std::int32_t piece) {
+                                     if (piece == 7) throw std::runtime_error("read failed");
+                                 }),
                  std::runtime_error);
     FreeLargeBlock(block);
 }
