@@ -134,3 +134,30 @@ void ReadLevelBitsEvery(std::size_t step, const std::uint8_t* pixels, std::size_
         white[x] = whiteWord << shift;
     }
 }
+
+void ReadBlackBitsEvery(std::size_t step, const std::uint64_t* row, std::size_t count,
+                        std::size_t words, std::uint64_t* black, std::uint64_t* white) {
+    // Column c is bit 64 + c of the row, and no bit past its words is set.
+    const std::size_t rowWords = BitWords(count);
+    auto bitsFrom = [&](std::size_t position) {
+        const std::size_t at = position / 64;
+        const std::size_t shift = position % 64;
+        const std::uint64_t low = at < rowWords ? row[at] : 0;
+        const std::uint64_t high = at + 1 < rowWords ? row[at + 1] : 0;
+        return shift == 0 ? low : low >> shift | high << (64 - shift);
+    };
+    black[0] = white[0] = 0;
+    black[words - 1] = white[words - 1] = 0;
+    for (std::size_t x = 1; x + 1 < words; ++x) {
+        // Bit i of word x is column (x - 1) * step - 1 + i: the row's bits
+        // from 63 + (x - 1) * step on, and in the row for i from `first`
+        // (column 0) to before `end` (column count).
+        const std::size_t start = (x - 1) * step;
+        const std::size_t first = x == 1 ? 1 : 0;
+        const std::size_t end = std::min(count + 1 - std::min(start, count + 1), std::size_t{64});
+        const std::uint64_t inRow =
+            end <= first ? 0 : (~std::uint64_t{0} >> (64 - (end - first))) << first;
+        black[x] = bitsFrom(63 + start);
+        white[x] = ~black[x] & inRow;
+    }
+}

@@ -25,6 +25,12 @@ void ReadLevelBits(const std::uint8_t* pixels, std::size_t count, std::uint64_t*
 void ReadLevelBitsEvery(std::size_t step, const std::uint8_t* pixels, std::size_t count,
                         std::size_t words, std::uint64_t* black, std::uint64_t* white);
 
+// ReadLevelBitsEvery from a row of a plane of black and white alone given as
+// its black bits, laid out as level_bits.h lays out a set (kept_bits.h): a
+// column in the row is white where it is not black.
+void ReadBlackBitsEvery(std::size_t step, const std::uint64_t* row, std::size_t count,
+                        std::size_t words, std::uint64_t* black, std::uint64_t* white);
+
 // Whether every one of the `count` columns of a row read by ReadLevelBits is
 // black or white.
 bool EveryColumnSet(const std::uint64_t* black, const std::uint64_t* white, std::size_t count);

@@ -56,8 +56,12 @@ class PendingWords {
     }
 
     // The bit sets of the packed `plane`, in BytesFor(width, height) bytes at
-    // `memory`, aligned for 8-byte words.
-    PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width, std::int32_t height);
+    // `memory`, aligned for 8-byte words. Given `blackBits`, the plane's
+    // black pixels as kept_bits.h keeps them, which it holds black and white
+    // alone, they are read from those instead of the plane, a twenty-fourth
+    // of the bytes.
+    PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width, std::int32_t height,
+                 const std::uint64_t* blackBits = nullptr);
 
     // One pass of a sweep: judges every flagged word on the image as it is,
     // then removes what fits; returns whether it removed a pixel.

@@ -525,13 +525,17 @@ struct LargeBlockFree {
 // nothing; both end as the result. Returns whether it painted the result
 // into `paintedAsWritten` as it wrote it, which it does unless that is null
 // or the result is written otherwise than in one last pass. Given `keeping`
-// (KeepingBits), the result's black bits go into its spare block and the
+// (KeepingBits), the first plane is read from its bits where they are
+// filled, and the result's black bits go into its spare block and the
 // blocks change places, for a picture of black and white alone; they are
 // marked not filled otherwise.
 template <class Watch>
 bool PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int32_t width,
                              std::int32_t height, Watch& watch, std::uint32_t* paintedAsWritten,
                              KeptBits* keeping) {
+    // The bits the sweeps read where they hold the first plane's black pixels.
+    const std::uint64_t* const blackBits =
+        keeping != nullptr && keeping->filled ? keeping->words : nullptr;
     if (keeping != nullptr) keeping->filled = false;
     const std::size_t planeBytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
@@ -547,7 +551,7 @@ bool PackedSweepsUntilStable(std::uint8_t* first, std::uint8_t* second, std::int
     if (block) {
         // Every sweep judges the flagged words pass by pass, the first all
         // that hold a black pixel; the planes take the result at the end.
-        PendingWords pending(block.get(), first, width, height);
+        PendingWords pending(block.get(), first, width, height, blackBits);
         PassCounts removed{};
         bool removedAny;
         do {

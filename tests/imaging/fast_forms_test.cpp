@@ -683,15 +683,27 @@ void ExpectThinningPaints(const Plane& input, Size s, const Plane& once, const P
     };
     const Thinning thinnings[] = {{"ThinIntoBoth", planes::ThinIntoBoth, once},
                                   {"ThinToStable", planes::ThinToStable, stable}};
+    // Bits given as well: blocks to keep the result's in, and, for a picture
+    // of black and white pixels alone, the input's black pixels there to
+    // begin with, as the document keeps them, which the sweeps may read
+    // instead of the first plane.
+    enum class Given { kNoBits, kBlocks, kInputBits };
+    const bool pure = std::all_of(input.begin(), input.end(), [&](const std::uint8_t& byte) {
+        const std::size_t at = static_cast<std::size_t>(&byte - input.data());
+        return (byte == kBlack || byte == kWhite) && byte == input[at - at % 3];
+    });
     for (const Thinning& thinning : thinnings) {
         const bool keeps = TwoLevel(thinning.result) && s.height >= 3;
-        for (const bool withBits : {false, true}) {
+        for (const Given given : {Given::kNoBits, Given::kBlocks, Given::kInputBits}) {
+            if (given == Given::kInputBits && !pure) continue;
+            const bool withBits = given != Given::kNoBits;
             InEveryLayout(
                 s.width, s.height,
                 [&](const ImageGeometry& geometry) {
-                    Bits words = UnfilledBits(s);
+                    const bool filled = given == Given::kInputBits;
+                    Bits words = filled ? BlackBitsOf(input, s) : UnfilledBits(s);
                     Bits spare = UnfilledBits(s);
-                    KeptBits bits{words.data(), spare.data(), false};
+                    KeptBits bits{words.data(), spare.data(), filled};
                     LaidPlane first = LayOut(input, geometry);
                     LaidPlane second = LayOut(Scratch(input), geometry);
                     Painted painted = Unpainted(s);
@@ -699,7 +711,9 @@ void ExpectThinningPaints(const Plane& input, Size s, const Plane& once, const P
                                             withBits ? &bits : nullptr),
                               -1);
                     const std::string path =
-                        std::string(thinning.name) + (withBits ? " keeping bits, " : " painting, ");
+                        std::string(thinning.name) + (filled     ? " from the input's bits, "
+                                                      : withBits ? " keeping bits, "
+                                                                 : " painting, ");
                     EXPECT_TRUE(SameInLayout(thinning.result, first))
                         << path << "first plane, " << what;
                     EXPECT_TRUE(SameInLayout(thinning.result, second))
