@@ -1,5 +1,6 @@
 #include "imaging/kept_bits.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "imaging/bit_bytes.h"
@@ -81,6 +82,18 @@ void FinishBlackRow(std::uint64_t* row, std::size_t count) {
     row[0] = 0;
     row[words - 1] = 0;
     if (count % 64 != 0) row[words - 2] &= (std::uint64_t{1} << (count % 64)) - 1;
+}
+
+void WhitenBorderBits(std::uint64_t* words, std::int32_t width, std::int32_t height) {
+    const std::size_t rowWords = KeptBitRowWords(width);
+    const auto last = static_cast<std::size_t>(width) - 1;
+    std::fill_n(words, rowWords, 0);
+    std::fill_n(KeptBitRow(words, width, height - 1), rowWords, 0);
+    for (std::int32_t row = 1; row + 1 < height; ++row) {
+        std::uint64_t* const bits = KeptBitRow(words, width, row);
+        bits[1] &= ~std::uint64_t{1};
+        bits[1 + last / 64] &= ~(std::uint64_t{1} << last % 64);
+    }
 }
 
 void SpreadWhiteLevels(const std::uint64_t* row, std::size_t count, std::uint8_t* levels) {

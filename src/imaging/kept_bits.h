@@ -65,6 +65,11 @@ inline void SetBlackBits(std::uint64_t* row, std::size_t column, std::uint32_t b
 // cleared, once SetBlackBits has set all its columns.
 void FinishBlackRow(std::uint64_t* row, std::size_t count);
 
+// The border of the bits of a `width` x `height` plane turned white, as
+// WhitenBorder (plane_utils.h) turns the plane's: rows 0 and height - 1 and
+// columns 0 and width - 1 of every row cleared.
+void WhitenBorderBits(std::uint64_t* words, std::int32_t width, std::int32_t height);
+
 // levels[i] = 0 where column i of the row is black and 255 where it is not,
 // for i in 0..count-1.
 void SpreadWhiteLevels(const std::uint64_t* row, std::size_t count, std::uint8_t* levels);

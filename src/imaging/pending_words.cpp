@@ -111,22 +111,6 @@ alignas(32) constexpr std::array<std::uint64_t, 64> kRowBit = [] {
     return rows | rows << 1 | rows >> 1;
 }
 
-// Row `row` of the kept black bits of a plane whose border has turned white
-// since they were kept, as thinning whitens it first: in `into`, which holds
-// a row of them.
-const std::uint64_t* WithinWhiteBorder(const std::uint64_t* bits, std::int32_t width,
-                                       std::int32_t height, std::size_t row,
-                                       std::vector<std::uint64_t>& into) {
-    std::fill(into.begin(), into.end(), 0);
-    if (row == 0 || row + 1 == static_cast<std::size_t>(height)) return into.data();
-    const std::uint64_t* const kept = KeptBitRow(bits, width, static_cast<std::int32_t>(row));
-    std::copy(kept, kept + into.size(), into.begin());
-    const auto last = static_cast<std::size_t>(width) - 1;
-    into[1] &= ~std::uint64_t{1};
-    into[1 + last / 64] &= ~(std::uint64_t{1} << last % 64);
-    return into.data();
-}
-
 }  // namespace
 
 PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t width,
@@ -160,13 +144,12 @@ PendingWords::PendingWords(void* memory, const std::uint8_t* plane, std::int32_t
             std::vector<std::uint64_t> bits(2 * m_words);
             std::uint64_t* const black = bits.data();
             std::uint64_t* const white = black + m_words;
-            std::vector<std::uint64_t> keptRow(blackBits != nullptr ? KeptBitRowWords(width) : 0);
             for (auto row = static_cast<std::size_t>(firstRow);
                  row < static_cast<std::size_t>(endRow); ++row) {
                 if (blackBits != nullptr) {
                     ReadBlackBitsEvery(kOwnColumns,
-                                       WithinWhiteBorder(blackBits, width, height, row, keptRow), w,
-                                       m_words, black, white);
+                                       KeptBitRow(blackBits, width, static_cast<std::int32_t>(row)),
+                                       w, m_words, black, white);
                 } else {
                     ReadLevelBitsEvery(kOwnColumns, plane + row * w * 3, w, m_words, black, white);
                 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "imaging/kept_bits.h"
 #include "imaging/pixel_access.h"
 #include "imaging/plane_utils.h"
 #include "imaging/thin_passes.h"
@@ -28,10 +29,15 @@ constexpr std::array<Step, 8> kNeighbours{{
 
 // Refuses exactly as both operations must, before anything is written;
 // otherwise leaves the first plane with a white border, ready for the first
-// sweep, which copies it into the second.
-bool Prepare(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second) {
+// sweep, which copies it into the second, and the border of filled kept
+// bits white as well, so that they still hold the plane's black pixels.
+bool Prepare(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second,
+             KeptBits* bits = nullptr) {
     if (first == nullptr || second == nullptr || !GeometryUsable(g)) return false;
     WhitenBorder(first, g.width, g.height, g.bytesPerPixel, g.rowStride);
+    if (bits != nullptr && bits->filled && bits->words != nullptr) {
+        WhitenBorderBits(bits->words, g.width, g.height);
+    }
     return true;
 }
 
@@ -82,7 +88,7 @@ std::int32_t planes::ThinIntoBoth(const ImageGeometry& g, std::uint8_t* first,
 
 std::int32_t planes::ThinIntoBoth(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second,
                                   std::uint32_t* painted, KeptBits* bits) {
-    if (!Prepare(g, first, second)) return 0;
+    if (!Prepare(g, first, second, bits)) return 0;
     SweepOnce(first, second, g, true, painted, bits);
     return -1;
 }
@@ -94,7 +100,7 @@ std::int32_t planes::ThinToStable(const ImageGeometry& g, std::uint8_t* first,
 
 std::int32_t planes::ThinToStable(const ImageGeometry& g, std::uint8_t* first, std::uint8_t* second,
                                   std::uint32_t* painted, KeptBits* bits) {
-    if (!Prepare(g, first, second)) return 0;
+    if (!Prepare(g, first, second, bits)) return 0;
     SweepUntilStable(first, second, g, painted, bits);
     return -1;
 }

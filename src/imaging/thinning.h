@@ -20,7 +20,9 @@
 // there, the pixels PaintPlane(second, geometry, painted) gives
 // (plane_paint.h): on packed planes beyond the last-level cache each row as
 // soon as it is done, elsewhere after the thinning. Given `bits`, blocks for
-// the black bits of a plane (kept_bits.h), both leave the result's bits in
+// the black bits of a plane (kept_bits.h), filled ones holding the first
+// plane's, both whiten the border of filled bits with the plane's, and
+// ThinToStable reads the image from them; both leave the result's bits in
 // them where they can (three-byte pixels in rows back to back, and every
 // pixel black or white), else mark them not filled. Result -1 when
 // done; 0, nothing changed or painted, when a plane is null or width,
