@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imaging/pixel_access.h"
+#include "platform/row_sharing.h"
 
 namespace {
 constexpr std::int32_t kPixelBytes = 3;
@@ -18,15 +19,22 @@ std::int32_t CopyPlane(const std::uint8_t* source, std::uint8_t* destination, st
     const auto rowBytes = static_cast<std::size_t>(width) * kPixelBytes;
     if (bytesPerPixel == kPixelBytes) {
         // Three-byte pixels sit back to back, so a row is one block, and with
-        // no filler between rows the whole plane is.
-        if (static_cast<std::size_t>(rowStride) == rowBytes) {
-            std::memcpy(destination, source, rowBytes * static_cast<std::size_t>(height));
-            return -1;
-        }
-        for (std::int32_t row = 0; row < height; ++row) {
-            const std::ptrdiff_t offset = PixelOffset(row, 0, bytesPerPixel, rowStride);
-            std::memcpy(destination + offset, source + offset, rowBytes);
-        }
+        // no filler between rows a piece of rows is. A large plane's pieces
+        // are shared with the second thread, as a copy moves no more bytes
+        // than both threads can.
+        const bool rowsTouch = static_cast<std::size_t>(rowStride) == rowBytes;
+        ForRowPieces(width, height, [&](std::int32_t, std::int32_t firstRow, std::int32_t endRow) {
+            if (rowsTouch) {
+                const std::ptrdiff_t first = PixelOffset(firstRow, 0, bytesPerPixel, rowStride);
+                std::memcpy(destination + first, source + first,
+                            rowBytes * static_cast<std::size_t>(endRow - firstRow));
+                return;
+            }
+            for (std::int32_t row = firstRow; row < endRow; ++row) {
+                const std::ptrdiff_t offset = PixelOffset(row, 0, bytesPerPixel, rowStride);
+                std::memcpy(destination + offset, source + offset, rowBytes);
+            }
+        });
         return -1;
     }
     // Any other step leaves bytes between pixels, or overlaps pixels, that a

@@ -1,18 +1,19 @@
 // The one place where a pass over a plane uses a second thread. The
 // whole-plane passes whose rows depend only on a few rows around them (the
 // grey conversions, the histogram, the binarizations, a thinning sweep,
-// shrink, expand and noise removal, the surface paints) share the rows of a
-// large plane with a second thread that the first such pass starts and later
-// ones reuse. The rows come in pieces, and whichever thread is running takes
-// the next one: the calling thread from the top down, the second from the
-// bottom up, so that each streams through memory in one direction (handing
-// out pieces in turn made the fastest passes 15 to 30 % slower than halves).
-// The calling thread starts at once, and when another program on the machine
-// keeps the second thread from running, the caller takes every piece itself
-// and waits only for a piece the second thread has begun. Each piece writes
-// only rows of its own and reads none another piece writes, so the result is
-// the same bytes as one pass. Small planes, a single processor or a system
-// that will not start a thread take every row on the calling thread.
+// shrink, expand and noise removal, the surface paints, the copy of a plane)
+// share the rows of a large plane with a second thread that the first such
+// pass starts and later ones reuse. The rows come in pieces, and whichever
+// thread is running takes the next one: the calling thread from the top
+// down, the second from the bottom up, so that each streams through memory
+// in one direction (handing out pieces in turn made the fastest passes 15 to
+// 30 % slower than halves). The calling thread starts at once, and when
+// another program on the machine keeps the second thread from running, the
+// caller takes every piece itself and waits only for a piece the second
+// thread has begun. Each piece writes only rows of its own and reads none
+// another piece writes, so the result is the same bytes as one pass. Small
+// planes, a single processor or a system that will not start a thread take
+// every row on the calling thread.
 #pragma once
 
 #include <algorithm>

@@ -45,6 +45,9 @@ const Layout kCopyLayouts[] = {
     {"filler after each row", 3, 4, 3, 11},
     {"four-byte step", 3, 2, 4, 12},
     {"four-byte step with filler", 2, 3, 4, 10},
+    // Planes of more than 2^20 pixels, whose pieces of rows both threads copy.
+    {"large, packed", 1100, 1000, 3, 3300},
+    {"large, filler after each row", 1100, 1000, 3, 3301},
 };
 
 TEST(CopyPlane, CopiesThreeBytesOfEveryPixelAndNothingElse) {
