@@ -261,6 +261,18 @@ bool TwoLevel(const Plane& plane) {
                        [](std::uint8_t byte) { return byte == kBlack || byte == kWhite; });
 }
 
+// Whether every pixel is (0, 0, 0) or (255, 255, 255), as where bits are kept.
+bool BlackAndWhitePixelsAlone(const Plane& plane) {
+    for (std::size_t at = 0; at + 2 < plane.size(); at += 3) {
+        const std::uint8_t level = plane[at];
+        if ((level != kBlack && level != kWhite) || plane[at + 1] != level ||
+            plane[at + 2] != level) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Every test runs once with the plain loops and once with the AVX2 forms.
 class FastForms : public EachVectorPath {};
 
@@ -688,10 +700,7 @@ void ExpectThinningPaints(const Plane& input, Size s, const Plane& once, const P
     // begin with, as the document keeps them, which the sweeps may read
     // instead of the first plane.
     enum class Given { kNoBits, kBlocks, kInputBits };
-    const bool pure = std::all_of(input.begin(), input.end(), [&](const std::uint8_t& byte) {
-        const std::size_t at = static_cast<std::size_t>(&byte - input.data());
-        return (byte == kBlack || byte == kWhite) && byte == input[at - at % 3];
-    });
+    const bool pure = BlackAndWhitePixelsAlone(input);
     for (const Thinning& thinning : thinnings) {
         const bool keeps = TwoLevel(thinning.result) && s.height >= 3;
         for (const Given given : {Given::kNoBits, Given::kBlocks, Given::kInputBits}) {
